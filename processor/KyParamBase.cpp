@@ -1,0 +1,165 @@
+#include "KyParamBase.h"
+
+KyParamBase::KyParamBase()
+{
+    for (int t = 0; t < 8; ++t)
+    {
+        trkOutNoteParamIndex_[t] = 137 + 142 * t;
+        instrumentNames_[t] = "---";
+    }
+
+    undoManager_ = std::make_unique<juce::UndoManager> (30000, 30);
+    undoManager_->clearUndoHistory();
+
+    paramProfile_ = std::make_unique<KyZAN_ParamProfile>();
+    paramProfile_->makeMyParamProfiles();
+
+    for (int j = 0; j < KyZAN_ParamProfile::numParams; ++j)
+        paramRangeEnds_[j] = paramProfile_->paramRanges_[j].end;
+
+    random_.setSeedRandomly();
+
+    for (int t = 0; t < 8; ++t)
+    {
+        muteParamIndex_[t] = 139 + 142 * t;
+        soloParamIndex_[t] = 140 + 142 * t;
+    }
+
+    juce::HighResolutionTimer::stopTimer();
+}
+
+KyParamBase::~KyParamBase()
+{
+    juce::HighResolutionTimer::stopTimer();
+    juce::MultiTimer::stopTimer (0);
+    juce::MultiTimer::stopTimer (3);
+
+    // The parameter state points at the undo manager: it goes first.
+    apvts_.reset();
+    undoManager_.reset();
+    paramProfile_.reset();
+}
+
+void KyParamBase::timerCallback (int) {}
+
+void KyParamBase::hiResTimerCallback()
+{
+    juce::HighResolutionTimer::stopTimer();
+    soloGuard_ = false;
+}
+
+void KyParamBase::changeTrkSnapshot (int track, int snapshot)
+{
+    if (track >= 0 && track < 8)
+        currentTrkSnapshot_[track] = juce::jlimit (0, 7, snapshot);
+}
+
+void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
+{
+    if (chainer >= 0 && chainer < 8)
+        currentBcSnapshot_[chainer] = juce::jlimit (0, 7, snapshot);
+}
+
+void KyParamBase::handleCopyPasteTrkSnapshot() {}
+void KyParamBase::handleCopyPasteBcSnapshot() {}
+void KyParamBase::snapshotValTreeToXml (juce::XmlElement&) {}
+
+void KyParamBase::makeMyParamState()
+{
+    jassert (apvts_ != nullptr);
+    const auto& table = *paramProfile_;
+
+    paramIds_.clear();
+    paramIds_.ensureStorageAllocated (KyZAN_ParamProfile::numParams);
+
+    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+    {
+        const auto& id = table.paramIds_.getReference (i);
+        const auto& name = table.paramNames_.getReference (i);
+        const float defaultValue = table.paramDefaults_[i];
+
+        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                              .withLabel (name)
+                              .withAutomatable (false)
+                              .withMeta (false)
+                              .withDiscrete (false);
+
+        apvts_->createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { id, 1 }, name, table.paramRanges_.getReference (i), defaultValue, attributes));
+
+        apvts_->addParameterListener (id, this);
+        paramIds_.add (id);
+        parameterChanged (id, defaultValue);
+    }
+
+    apvts_->state = juce::ValueTree ("KYZANVELL");
+
+    auto defaultNormalised = [&] (int index) -> double
+    {
+        return (double) (table.paramDefaults_[index] / paramRangeEnds_[index]);
+    };
+
+    snapshotTrkTree_ = juce::ValueTree ("snapshot_trk");
+    for (int t = 0; t < 8; ++t)
+    {
+        juce::ValueTree trk ("trk" + juce::String (t + 1));
+        for (int s = 0; s < 8; ++s)
+        {
+            juce::ValueTree snap ("snap" + juce::String (s + 1));
+            for (int k = 0; k < numTrkSnapshotParams_; ++k)
+            {
+                const int index = trkSnapshotBaseIndex_[t] + k;
+                snap.setProperty (paramIds_[index], defaultNormalised (index), nullptr);
+            }
+            trk.appendChild (snap, nullptr);
+        }
+        snapshotTrkTree_.appendChild (trk, nullptr);
+    }
+
+    snapshotBcTree_ = juce::ValueTree ("snapshot_bc");
+    for (int c = 0; c < 8; ++c)
+    {
+        juce::ValueTree unit ("bcunit" + juce::String (c + 1));
+        for (int s = 0; s < 8; ++s)
+        {
+            juce::ValueTree snap ("snap" + juce::String (s + 1));
+            for (int k = 0; k < numBcSnapshotParams_; ++k)
+            {
+                const int index = bcSnapshotBaseIndex_[c] + k;
+                snap.setProperty (paramIds_[index], defaultNormalised (index), nullptr);
+            }
+            unit.appendChild (snap, nullptr);
+        }
+        snapshotBcTree_.appendChild (unit, nullptr);
+    }
+
+    snapshotGtrkTree_ = juce::ValueTree ("snapshot_gtrk");
+    for (int s = 0; s < 8; ++s)
+    {
+        juce::ValueTree snap ("snap" + juce::String (s + 1));
+        for (int t = 0; t < 8; ++t)
+            snap.setProperty (paramIds_[trkSnapshotParamIndex_[t]], 0.0, nullptr);
+        snapshotGtrkTree_.appendChild (snap, nullptr);
+    }
+}
+
+void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
+{
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= paramIds_.size())
+        return;
+
+    const float rangeEnd = paramRangeEnds_[paramIndex];
+    auto value = apvts_->getParameterAsValue (paramIds_[paramIndex]);
+    value = (double) (rangeEnd * normalised);
+}
+
+float KyParamBase::getNormalisedValue (int paramIndex) const
+{
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= paramIds_.size())
+        return 0.0f;
+
+    if (auto* param = apvts_->getParameter (paramIds_[paramIndex]))
+        return param->getValue();
+
+    return 0.0f;
+}

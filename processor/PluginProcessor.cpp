@@ -1,0 +1,132 @@
+#include "PluginProcessor.h"
+#include "PluginEditor.h"
+#include <limits>
+
+KyzanvellAudioProcessor::KyzanvellAudioProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    engine_ = std::make_unique<KyZAN_MainEngine>();
+    engine_->useInternalBpm_ = false;
+    isReady_ = false;
+
+    apvts_ = std::make_unique<juce::AudioProcessorValueTreeState> (*this, undoManager_.get());
+    makeMyParamState();
+
+    engine_->paramIds_.clear();
+    for (const auto& id : paramProfile_->paramIds_)
+        engine_->paramIds_.add (id);
+    engine_->numTrkSnapshotParams_ = numTrkSnapshotParams_;
+    engine_->numBcSnapshotParams_ = numBcSnapshotParams_;
+    engine_->paramRangeEnds_ = paramRangeEnds_;
+
+    isReady_ = true;
+
+    if (juce::PluginHostType().isCubase())
+        engine_->hostIsCubase_ = true;
+
+    loadSettingFile();
+}
+
+KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
+{
+    juce::MultiTimer::stopTimer (0);
+    juce::MultiTimer::stopTimer (3);
+    juce::HighResolutionTimer::stopTimer();
+
+    updateAndSaveSettingFile();
+
+    engine_.reset();
+
+    // The parameter state refers to the undo manager and listens to the parameters:
+    // take it down while both still exist.
+    apvts_.reset();
+}
+
+void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate_ = (float) sampleRate;
+
+    // Room for every event a block can carry, so the audio thread never grows the buffer.
+    engineMidi_.ensureSize (4096);
+
+    if (engine_ != nullptr)
+        engine_->prepareToPlay ((double) currentSampleRate_, maximumExpectedSamplesPerBlock);
+}
+
+void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! playHeadHandedOver_)
+    {
+        playHeadHandedOver_ = true;
+        if (engine_ != nullptr)
+            engine_->setPlayHead (getPlayHead());
+    }
+
+    midiMessages.clear();
+    buffer.clear();
+
+    engineMidi_.clear();
+    const int numSamples = buffer.getNumSamples();
+
+    if (numSamples > 0 && engine_ != nullptr)
+    {
+        const juce::ScopedLock lock (engineLock_);
+        engine_->processBlock (engineMidi_, numSamples, false);
+    }
+
+    midiMessages.addEvents (engineMidi_, 0, -1, 0);
+}
+
+double KyzanvellAudioProcessor::getTailLengthSeconds() const
+{
+    // An endless tail; the largest finite double would overflow the VST2 client's
+    // conversion to samples, infinity is mapped to its own maximum.
+    return std::numeric_limits<double>::infinity();
+}
+
+juce::AudioProcessorEditor* KyzanvellAudioProcessor::createEditor()
+{
+    return new KyzanvellAudioProcessorEditor (*this);
+}
+
+void KyzanvellAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+void KyzanvellAudioProcessor::setStateInformation (const void*, int) {}
+
+bool KyzanvellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return KyProcBase::isMainOutputMonoOrStereo (layouts);
+}
+
+void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (engine_ != nullptr)
+        engine_->parameterChanged (parameterID, newValue);
+
+    if (! isLoadingState_ && isReady_)
+        juce::MultiTimer::startTimer (3, 300);
+
+    juce::MultiTimer::startTimer (0, 60);
+}
+
+void KyzanvellAudioProcessor::timerCallback (int timerID)
+{
+    if (timerID == 0)
+    {
+        undoManager_->beginNewTransaction();
+        juce::MultiTimer::stopTimer (0);
+    }
+    else if (timerID == 3)
+    {
+        juce::MultiTimer::stopTimer (3);
+        const auto name = presetName_.toString();
+        if (! name.containsChar ('*'))
+            presetName_ = name + "*";
+    }
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KyzanvellAudioProcessor();
+}

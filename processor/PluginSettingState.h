@@ -1,0 +1,39 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <atomic>
+#include <unordered_map>
+
+// The per-user settings (preset folder, OpenGL choice, window size, eight output-note
+// sets) kept in a small settings file, plus the per-instance fields the processor and the
+// editor share. The file is read once by the processor constructor and written once by
+// its destructor.
+class PluginSettingState
+{
+public:
+    PluginSettingState();
+    virtual ~PluginSettingState() = default;
+
+    void loadSettingFile();
+    void setWindowSize (int width, int height);
+    void updateAndSaveSettingFile();
+
+    juce::ApplicationProperties appProperties_;
+    float currentSampleRate_ = 44100.0f;
+    // Written by the first audio block only.
+    std::atomic<bool> playHeadHandedOver_ { false };
+    bool isOpenGLOn_ = false;
+    juce::String currentPresetPath_;
+    juce::String lastSaveFolder_;
+    juce::Value presetName_ { juce::var ("Preset") };
+    juce::Value presetLocation_ { juce::var (juce::String()) };
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    const int defaultWindowWidth_ = 882;
+    const int defaultWindowHeight_ = 329;
+    std::unordered_map<int, juce::String> noteSetKeyNames_;
+    int trkOutNoteSets_[8][8];
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (PluginSettingState)
+};

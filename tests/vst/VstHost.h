@@ -1,0 +1,166 @@
+#pragma once
+
+// A small VST2 host over the fst headers: loads a module with dlopen, creates the
+// effect through VSTPluginMain and talks to it only through the binary interface.
+
+#include <pluginterfaces/fst/fst.h>
+
+#include <dlfcn.h>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vsthost
+{
+struct MidiEventRecord
+{
+    int deltaFrames;
+    unsigned char bytes[3];
+};
+
+class Host
+{
+public:
+    explicit Host (const std::string& modulePath)
+    {
+        handle = dlopen (modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr)
+            throw std::runtime_error (std::string ("dlopen failed: ") + dlerror());
+
+        using Entry = AEffect* (*) (audioMasterCallback);
+        auto entry = reinterpret_cast<Entry> (dlsym (handle, "VSTPluginMain"));
+        if (entry == nullptr)
+            entry = reinterpret_cast<Entry> (dlsym (handle, "main"));
+        if (entry == nullptr)
+            throw std::runtime_error ("no VSTPluginMain");
+
+        current() = this;
+        effect = entry (&Host::callback);
+        if (effect == nullptr || effect->magic != kEffectMagic)
+            throw std::runtime_error ("the module made no effect");
+        effect->user = this;
+        dispatch (effOpen);
+    }
+
+    ~Host()
+    {
+        if (effect != nullptr)
+        {
+            dispatch (effMainsChanged, 0, 0);
+            dispatch (effClose);
+        }
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    Host (const Host&) = delete;
+    Host& operator= (const Host&) = delete;
+
+    t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string getString (int opcode, int index = 0, size_t size = 256)
+    {
+        std::vector<char> text (size, 0);
+        dispatch (opcode, index, 0, text.data());
+        return std::string (text.data());
+    }
+
+    int canDo (const char* what) { return (int) dispatch (effCanDo, 0, 0, const_cast<char*> (what)); }
+
+    void start (double sampleRate, int blockSize)
+    {
+        dispatch (effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
+        dispatch (effSetBlockSize, 0, blockSize);
+        dispatch (effMainsChanged, 0, 1);
+        dispatch (effStartProcess);
+        timeInfo.sampleRate = sampleRate;
+    }
+
+    // Sends MIDI into the plugin for the next block.
+    void sendMidi (const std::vector<MidiEventRecord>& events)
+    {
+        inEvents.assign (events.size(), VstMidiEvent {});
+        inEventPointers.resize (events.size() + 2);
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            auto& e = inEvents[i];
+            e.type = kVstMidiType;
+            e.byteSize = sizeof (VstMidiEvent);
+            e.deltaFrames = events[i].deltaFrames;
+            std::memcpy (e.midiData, events[i].bytes, 3);
+            inEventPointers[i] = reinterpret_cast<VstEvent*> (&e);
+        }
+        eventsStorage.assign (sizeof (VstEvents) + sizeof (VstEvent*) * (events.size() + 2), 0);
+        auto* list = reinterpret_cast<VstEvents*> (eventsStorage.data());
+        list->numEvents = (int) events.size();
+        for (size_t i = 0; i < events.size(); ++i)
+            list->events[i] = inEventPointers[i];
+        dispatch (effProcessEvents, 0, 0, list);
+    }
+
+    // Runs one block of processReplacing; returns the output channels.
+    std::vector<std::vector<float>> process (int numSamples, float fill = 0.25f)
+    {
+        std::vector<std::vector<float>> outs ((size_t) effect->numOutputs, std::vector<float> ((size_t) numSamples, fill));
+        std::vector<float*> outPtrs;
+        for (auto& o : outs)
+            outPtrs.push_back (o.data());
+        effect->processReplacing (effect, nullptr, outPtrs.data(), numSamples);
+        if (timeInfo.flags & kVstTransportPlaying)
+        {
+            timeInfo.samplePos += numSamples;
+            timeInfo.ppqPos += numSamples * timeInfo.tempo / 60.0 / timeInfo.sampleRate;
+        }
+        return outs;
+    }
+
+    AEffect* effect = nullptr;
+    VstTimeInfo timeInfo {};
+    std::vector<MidiEventRecord> received;
+
+private:
+    static Host*& current()
+    {
+        static Host* host = nullptr;
+        return host;
+    }
+
+    static t_fstPtrInt callback (AEffect* effect, int opcode, int, t_fstPtrInt, void* ptr, float)
+    {
+        Host* self = effect != nullptr && effect->user != nullptr ? static_cast<Host*> (effect->user) : current();
+        switch (opcode)
+        {
+            case audioMasterVersion:
+                return 2400;
+            case audioMasterGetTime:
+                return self != nullptr ? reinterpret_cast<t_fstPtrInt> (&self->timeInfo) : 0;
+            case audioMasterProcessEvents:
+                if (self != nullptr && ptr != nullptr)
+                {
+                    auto* list = static_cast<VstEvents*> (ptr);
+                    for (int i = 0; i < list->numEvents; ++i)
+                    {
+                        auto* e = list->events[i];
+                        if (e->type == kVstMidiType)
+                        {
+                            auto* m = reinterpret_cast<VstMidiEvent*> (e);
+                            self->received.push_back ({ m->deltaFrames, { m->midiData[0], m->midiData[1], m->midiData[2] } });
+                        }
+                    }
+                }
+                return 0;
+            default:
+                return 0;
+        }
+    }
+
+    void* handle = nullptr;
+    std::vector<VstMidiEvent> inEvents;
+    std::vector<VstEvent*> inEventPointers;
+    std::vector<char> eventsStorage;
+};
+} // namespace vsthost

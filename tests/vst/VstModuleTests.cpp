@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+#include "VstHost.h"
+#include <cmath>
+
+using vsthost::Host;
+
+TEST (VstModule, ReportsItsIdentity)
+{
+    Host host (KYZAN_VST_MODULE);
+    auto* e = host.effect;
+
+    EXPECT_EQ (host.getString (effGetEffectName), "KY-ZAN_vell");
+    EXPECT_EQ (host.getString (effGetProductString), "KY-ZAN_vell");
+    EXPECT_EQ (host.getString (effGetVendorString), "Tesmaro");
+    EXPECT_EQ (e->uniqueID, CCONST ('K', 'w', '4', 'n'));
+    EXPECT_EQ (e->version, 0x01000002);
+    EXPECT_EQ (host.dispatch (effGetVendorVersion), 20);
+    EXPECT_EQ (host.dispatch (effGetPlugCategory), kPlugCategSynth);
+    EXPECT_TRUE (e->flags & effFlagsIsSynth);
+    EXPECT_TRUE (e->flags & effFlagsHasEditor);
+    EXPECT_TRUE (e->flags & effFlagsCanReplacing);
+    EXPECT_TRUE (e->flags & effFlagsProgramChunks);
+    EXPECT_FALSE (e->flags & effFlagsCanDoubleReplacing);
+    EXPECT_EQ (e->numInputs, 0);
+    EXPECT_EQ (e->numOutputs, 2);
+    EXPECT_EQ (e->numPrograms, 1);
+    EXPECT_NE (e->processReplacing, nullptr);
+
+    const char* const pinNames[] = { "Output L", "Output R" };
+    for (int pin = 0; pin < 2; ++pin)
+    {
+        VstPinProperties props {};
+        EXPECT_EQ (host.dispatch (effGetOutputProperties, pin, 0, &props), 1);
+        EXPECT_STREQ (props.label, pinNames[pin]);
+    }
+}
+
+TEST (VstModule, AnswersCapabilityQueries)
+{
+    Host host (KYZAN_VST_MODULE);
+    for (const char* yes : { "receiveVstEvents", "receiveVstMidiEvent", "sendVstEvents", "sendVstMidiEvent",
+                             "receiveVstTimeInfo", "conformsToWindowRules", "supportsViewDpiScaling", "bypass" })
+        EXPECT_EQ (host.canDo (yes), 1) << yes;
+}
+
+TEST (VstModule, ListsAllParametersUnautomatableWithTexts)
+{
+    Host host (KYZAN_VST_MODULE);
+    ASSERT_EQ (host.effect->numParams, 1439);
+
+    const std::pair<int, const char*> names[] = {
+        { 0, "Trk1 Master Chainer" }, { 41, "Trk1 Blk1 Velo1" }, { 421, "Trk3 OutNote" },
+        { 1137, "ChainerSeq Wndw Select" }, { 1143, "BC1Step1" }, { 1436, "Swing OnOff 8" },
+        { 1438, "MSlider RndRange" },
+    };
+    for (const auto& [index, name] : names)
+        EXPECT_EQ (host.getString (effGetParamName, index), name) << index;
+
+    for (int i = 0; i < 1439; ++i)
+    {
+        EXPECT_EQ (host.dispatch (effCanBeAutomated, i), 0) << i;
+        EXPECT_FALSE (host.getString (effGetParamDisplay, i).empty()) << i;
+        EXPECT_FALSE (host.getString (effGetParamName, i).empty()) << i;
+    }
+
+    // The host sees normalised values: output note of track 3 defaults to 39 of 127.
+    EXPECT_NEAR (host.effect->getParameter (host.effect, 421), 39.0f / 127.0f, 1e-6f);
+}
+
+TEST (VstModule, DiscardsIncomingMidiAndStaysSilent)
+{
+    Host host (KYZAN_VST_MODULE);
+    host.start (44100.0, 512);
+    host.timeInfo.tempo = 120.0;
+    host.timeInfo.flags = kVstTempoValid | kVstPpqPosValid;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        host.sendMidi ({ { 0, { 0x90, 60, 100 } }, { 100, { 0x80, 60, 0 } } });
+        auto outs = host.process (512);
+        for (auto& channel : outs)
+            for (float sample : channel)
+                ASSERT_EQ (sample, 0.0f);
+    }
+    EXPECT_TRUE (host.received.empty());
+}
