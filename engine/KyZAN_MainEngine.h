@@ -20,4 +20,7 @@ public:
     int numTrkSnapshotParams_ = 0;
     int numBcSnapshotParams_ = 0;
     std::unordered_map<int, float> paramRangeEnds_;
+    // Copies of the track and chainer snapshot trees, handed over by a state load.
+    juce::ValueTree snapshotTrkTree_;
+    juce::ValueTree snapshotBcTree_;
 };
