@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "KyUtils.h"
 
 // Base of the processing units: a juce::AudioProcessor that is never handed to the host.
 // The owning processor drives it through the virtual entry points below.

@@ -126,6 +126,15 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
     }
 }
 
+void KyzanvellAudioProcessor::loadTrkOutNoteSet (const int& set)
+{
+    if (set < 0 || set >= 8)
+        return;
+
+    for (int t = 0; t < 8; ++t)
+        setValueToValueTree (trkOutNoteParamIndex_[t], (float) trkOutNoteSets_[set][t] / 127.0f);
+}
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new KyzanvellAudioProcessor();

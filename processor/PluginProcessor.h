@@ -43,6 +43,9 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // Applies stored output-note set 0..7 to the eight tracks' output notes.
+    void loadTrkOutNoteSet (const int& set);
+
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 

@@ -18,6 +18,12 @@ public:
     void setWindowSize (int width, int height);
     void updateAndSaveSettingFile();
 
+    // The folder of the settings file: $XDG_CONFIG_HOME/Tesmaro (~/.config/Tesmaro).
+    static juce::File getSettingsFolder();
+    // The preset folder used when the settings name none:
+    // $XDG_DATA_HOME/Audio/Presets/Tesmaro/KY-ZAN_vell (under ~/.local/share).
+    static juce::File getDefaultPresetFolder();
+
     juce::ApplicationProperties appProperties_;
     float currentSampleRate_ = 44100.0f;
     // Written by the first audio block only.
