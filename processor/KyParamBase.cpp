@@ -42,27 +42,28 @@ KyParamBase::~KyParamBase()
 
 void KyParamBase::timerCallback (int) {}
 
-void KyParamBase::hiResTimerCallback()
+int KyParamBase::paramIndexOf (const juce::String& id) const
 {
-    juce::HighResolutionTimer::stopTimer();
-    soloGuard_ = false;
+    const auto found = paramIndexById_.find (id);
+    return found != paramIndexById_.end() ? found->second : -1;
 }
 
-void KyParamBase::changeTrkSnapshot (int track, int snapshot)
+bool KyParamBase::isUndoingOrRedoing() const
 {
-    if (track >= 0 && track < 8)
-        currentTrkSnapshot_[track] = juce::jlimit (0, 7, snapshot);
+    return undoManager_ != nullptr && undoManager_->isPerformingUndoRedo();
 }
 
-void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
+void KyParamBase::joinCurrentTransaction (int paramIndex)
 {
-    if (chainer >= 0 && chainer < 8)
-        currentBcSnapshot_[chainer] = juce::jlimit (0, 7, snapshot);
-}
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return;
 
-void KyParamBase::handleCopyPasteTrkSnapshot() {}
-void KyParamBase::handleCopyPasteBcSnapshot() {}
-void KyParamBase::snapshotValTreeToXml (juce::XmlElement&) {}
+    auto* param = paramPtrs_[(size_t) paramIndex];
+    auto value = apvts_->getParameterAsValue (paramIds_[paramIndex]);
+    // Equal to the parameter's own value, so the parameter state takes it without
+    // notifying anyone; only the tree (and the undo history) change.
+    value = (double) param->convertFrom0to1 (param->getValue());
+}
 
 void KyParamBase::makeMyParamState()
 {
@@ -71,6 +72,11 @@ void KyParamBase::makeMyParamState()
 
     paramIds_.clear();
     paramIds_.ensureStorageAllocated (KyZAN_ParamProfile::numParams);
+    paramIdentifiers_.clear();
+    paramIdentifiers_.reserve ((size_t) KyZAN_ParamProfile::numParams);
+    paramPtrs_.clear();
+    paramPtrs_.reserve ((size_t) KyZAN_ParamProfile::numParams);
+    paramIndexById_.clear();
 
     for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
     {
@@ -84,11 +90,14 @@ void KyParamBase::makeMyParamState()
                               .withMeta (false)
                               .withDiscrete (false);
 
-        apvts_->createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        auto* param = apvts_->createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
             juce::ParameterID { id, 1 }, name, table.paramRanges_.getReference (i), defaultValue, attributes));
 
         apvts_->addParameterListener (id, this);
         paramIds_.add (id);
+        paramIdentifiers_.emplace_back (id);
+        paramPtrs_.push_back (param);
+        paramIndexById_[id] = i;
         parameterChanged (id, defaultValue);
     }
 
@@ -155,11 +164,8 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
 
 float KyParamBase::getNormalisedValue (int paramIndex) const
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= paramIds_.size())
+    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
         return 0.0f;
 
-    if (auto* param = apvts_->getParameter (paramIds_[paramIndex]))
-        return param->getValue();
-
-    return 0.0f;
+    return paramPtrs_[(size_t) paramIndex]->getValue();
 }

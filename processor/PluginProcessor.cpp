@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
 #include <limits>
+#include <unordered_map>
 
 KyzanvellAudioProcessor::KyzanvellAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -91,18 +92,73 @@ juce::AudioProcessorEditor* KyzanvellAudioProcessor::createEditor()
     return new KyzanvellAudioProcessorEditor (*this);
 }
 
-void KyzanvellAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void KyzanvellAudioProcessor::setStateInformation (const void*, int) {}
-
 bool KyzanvellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return KyProcBase::isMainOutputMonoOrStereo (layouts);
 }
 
+namespace
+{
+enum class ParamRoute { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
+
+struct RouteEntry
+{
+    ParamRoute route = ParamRoute::none;
+    int unit = 0;
+};
+
+// The ids that select a handler, compared as whole strings, letter case included.
+const std::unordered_map<juce::String, RouteEntry>& routeTable()
+{
+    static const auto table = []
+    {
+        std::unordered_map<juce::String, RouteEntry> t;
+        for (int i = 0; i < 8; ++i)
+        {
+            const juce::String n (i + 1);
+            t["trk" + n + "_sl"] = { ParamRoute::solo, i };
+            t["trk" + n + "_ss"] = { ParamRoute::trkSnapshot, i };
+            t["bc" + n + "_ss"] = { ParamRoute::bcSnapshot, i };
+        }
+        t["msldr_rndrange"] = { ParamRoute::randomRange, 0 };
+        t["g_trk_snap"] = { ParamRoute::globalSnapshot, 0 };
+        return t;
+    }();
+    return table;
+}
+
+// A snapshot number from a selector value: truncated, and never outside 0..7.
+int snapshotNumber (float value)
+{
+    return value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
+}
+} // namespace
+
 void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     if (engine_ != nullptr)
         engine_->parameterChanged (parameterID, newValue);
+
+    const auto& table = routeTable();
+    const auto found = table.find (parameterID);
+    const auto entry = found != table.end() ? found->second : RouteEntry {};
+
+    switch (entry.route)
+    {
+        case ParamRoute::solo:           soloHandler (entry.unit, newValue); break;
+        case ParamRoute::trkSnapshot:    changeTrkSnapshot (entry.unit, snapshotNumber (newValue)); break;
+        case ParamRoute::bcSnapshot:     changeBcSnapshot (entry.unit, snapshotNumber (newValue)); break;
+        case ParamRoute::randomRange:    rndRange_ = newValue; break;
+        case ParamRoute::globalSnapshot: changeGlobalTrkSnapshot (newValue); break;
+        case ParamRoute::none:           break;
+    }
+
+    // An undo or redo that moves a snapshot selection reaches the engine in the history's
+    // order, so values may land in the engine's other snapshot: realign it afterwards.
+    if ((entry.route == ParamRoute::trkSnapshot || entry.route == ParamRoute::bcSnapshot
+         || entry.route == ParamRoute::globalSnapshot)
+        && isUndoingOrRedoing())
+        engineResyncPending_ = true;
 
     if (! isLoadingState_ && isReady_)
         juce::MultiTimer::startTimer (3, 300);
@@ -116,6 +172,12 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
     {
         undoManager_->beginNewTransaction();
         juce::MultiTimer::stopTimer (0);
+
+        if (engineResyncPending_.exchange (false))
+        {
+            storeLiveValuesInSnapshots();
+            handSnapshotTreesToEngine();
+        }
     }
     else if (timerID == 3)
     {

@@ -49,11 +49,25 @@ public:
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
+    // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
+    // attributes into the given element and appends the three snapshot trees; it also
+    // stores the live values into the snapshots in use. loadStateFromXML applies an
+    // element (null or another tag: nothing happens) and clears the undo history.
+    void saveStateToXML (juce::XmlElement& xml);
+    juce::XmlElement getXmlStateForSaveingPreset();
+    void loadStateFromXML (juce::XmlElement* xml);
+
     std::unique_ptr<KyZAN_MainEngine> engine_;
     juce::Value fallbackStepPos_;
     juce::CriticalSection engineLock_;
 
 private:
+    // Hands the engine copies of the model's track and chainer snapshot trees and starts
+    // its one-shot reload, which fills every snapshot of every unit from them.
+    void handSnapshotTreesToEngine();
+    // The preset path a loaded state may name: only a preset file inside the preset folder.
+    juce::String acceptedPresetPath (const juce::String& path) const;
+
     // Reused for every block so the audio thread never allocates.
     juce::MidiBuffer engineMidi_;
 

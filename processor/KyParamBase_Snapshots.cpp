@@ -1,0 +1,158 @@
+#include "KyParamBase.h"
+#include "KyStateFormat.h"
+
+namespace
+{
+const juce::Identifier& snapName (int snapshot)
+{
+    static const juce::Identifier names[8] = { "snap1", "snap2", "snap3", "snap4",
+                                               "snap5", "snap6", "snap7", "snap8" };
+    return names[juce::jlimit (0, 7, snapshot)];
+}
+} // namespace
+
+juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot) const
+{
+    // Leaving a snapshot stores into its node as part of the switch's undo step: an undo
+    // or redo then puts the node back with the live values, so no snapshot loses what it
+    // held. Staying on a snapshot only refreshes the node of the one in use, whose
+    // values the live parameters hold anyway.
+    return oldSnapshot != newSnapshot ? undoManager_.get() : nullptr;
+}
+
+float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property)
+{
+    if (const auto* value = node.getPropertyPointer (property))
+        return KyStateFormat::toUnitValue (*value);
+
+    return 0.0f;
+}
+
+void KyParamBase::storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues)
+{
+    if (! node.isValid())
+        return;
+
+    auto target = node;
+    for (int k = 0; k < numValues; ++k)
+    {
+        const int index = baseIndex + k;
+        target.setProperty (paramIdentifiers_[(size_t) index], (double) getNormalisedValue (index), nullptr);
+    }
+}
+
+void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
+                                  int baseIndex, int numValues)
+{
+    auto oldNode = unitNode.getChildWithName (snapName (oldSnapshot));
+    const auto newNode = unitNode.getChildWithName (snapName (newSnapshot));
+    auto* storeUndo = storeUndoManager (oldSnapshot, newSnapshot);
+
+    for (int k = 0; k < numValues; ++k)
+    {
+        const int index = baseIndex + k;
+        const auto& id = paramIdentifiers_[(size_t) index];
+
+        if (oldNode.isValid())
+            oldNode.setProperty (id, (double) getNormalisedValue (index), storeUndo);
+
+        setValueToValueTree (index, readSnapshotValue (newNode, id));
+    }
+}
+
+void KyParamBase::changeTrkSnapshot (int track, int snapshot)
+{
+    if (track < 0 || track >= 8)
+        return;
+
+    snapshot = juce::jlimit (0, 7, snapshot);
+    const int old = currentTrkSnapshot_[track];
+    currentTrkSnapshot_[track] = snapshot;
+
+    // While loading, the loaded values and trees arrive by themselves; during an undo or
+    // redo the history already holds the writes of the switch.
+    if (! snapshotTrkTree_.isValid() || isLoadingState_ || numTrkSnapshotParams_ <= 0 || isUndoingOrRedoing())
+        return;
+
+    const int numValues = juce::jmin (numTrkSnapshotParams_, KyZAN_ParamProfile::paramsPerTrack);
+    joinCurrentTransaction (trkSnapshotParamIndex_[track]);
+    switchSnapshot (snapshotTrkTree_.getChild (track), old, snapshot, trkSnapshotBaseIndex_[track], numValues);
+}
+
+void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
+{
+    if (chainer < 0 || chainer >= 8)
+        return;
+
+    snapshot = juce::jlimit (0, 7, snapshot);
+    const int old = currentBcSnapshot_[chainer];
+    currentBcSnapshot_[chainer] = snapshot;
+
+    if (! snapshotBcTree_.isValid() || isLoadingState_ || numBcSnapshotParams_ <= 0 || isUndoingOrRedoing())
+        return;
+
+    const int numValues = juce::jmin (numBcSnapshotParams_, KyZAN_ParamProfile::paramsPerChainer);
+    joinCurrentTransaction (bcSnapshotParamIndex_[chainer]);
+    switchSnapshot (snapshotBcTree_.getChild (chainer), old, snapshot, bcSnapshotBaseIndex_[chainer], numValues);
+}
+
+void KyParamBase::changeGlobalTrkSnapshot (float value)
+{
+    const int old = currentGtrkSnapshot_;
+    // Truncated; a value outside the range (or not a number) cannot pick a missing node.
+    const int snapshot = value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
+    currentGtrkSnapshot_ = snapshot;
+
+    if (! snapshotGtrkTree_.isValid() || isLoadingState_ || isUndoingOrRedoing())
+        return;
+
+    joinCurrentTransaction (KyZAN_ParamProfile::globalTrackSnapshotIndex);
+
+    auto oldNode = snapshotGtrkTree_.getChildWithName (snapName (old));
+    const auto newNode = snapshotGtrkTree_.getChildWithName (snapName (snapshot));
+    auto* storeUndo = storeUndoManager (old, snapshot);
+
+    for (int t = 0; t < 8; ++t)
+    {
+        const int index = trkSnapshotParamIndex_[t];
+        const auto& id = paramIdentifiers_[(size_t) index];
+
+        if (oldNode.isValid())
+            oldNode.setProperty (id, (double) getNormalisedValue (index), storeUndo);
+
+        // Re-enters the listener for "trk" T "_ss": the track switches before the next.
+        setValueToValueTree (index, readSnapshotValue (newNode, id));
+    }
+}
+
+void KyParamBase::storeLiveValuesInSnapshots()
+{
+    if (snapshotTrkTree_.isValid() && snapshotBcTree_.isValid())
+    {
+        const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
+        const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
+
+        for (int t = 0; t < 8; ++t)
+            storeLiveValues (snapshotTrkTree_.getChild (t).getChildWithName (snapName (currentTrkSnapshot_[t])),
+                             trkSnapshotBaseIndex_[t], numTrk);
+
+        for (int c = 0; c < 8; ++c)
+            storeLiveValues (snapshotBcTree_.getChild (c).getChildWithName (snapName (currentBcSnapshot_[c])),
+                             bcSnapshotBaseIndex_[c], numBc);
+
+        auto globalNode = snapshotGtrkTree_.getChildWithName (snapName (currentGtrkSnapshot_));
+        if (globalNode.isValid())
+            for (int t = 0; t < 8; ++t)
+                globalNode.setProperty (paramIdentifiers_[(size_t) trkSnapshotParamIndex_[t]],
+                                        (double) getNormalisedValue (trkSnapshotParamIndex_[t]), nullptr);
+    }
+}
+
+void KyParamBase::snapshotValTreeToXml (juce::XmlElement& parent)
+{
+    storeLiveValuesInSnapshots();
+
+    for (const auto* tree : { &snapshotTrkTree_, &snapshotBcTree_, &snapshotGtrkTree_ })
+        if (auto xml = KyStateFormat::treeToXml (*tree))
+            parent.addChildElement (xml.release());
+}

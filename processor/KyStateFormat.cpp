@@ -1,0 +1,200 @@
+#include "KyStateFormat.h"
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+juce::String KyStateFormat::formatNumber (double value)
+{
+    // std::to_chars never consults the locale; general format with 20 digits is printf's
+    // "%.20g" in the C locale.
+    char buffer[64];
+    const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, std::chars_format::general, 20);
+
+    if (result.ec != std::errc())
+        return "0";
+
+    return juce::String (buffer, (size_t) (result.ptr - buffer));
+}
+
+float KyStateFormat::toUnitValue (const juce::var& value)
+{
+    double number = 0.0;
+
+    if (value.isString())
+        number = value.toString().getDoubleValue();
+    else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+        number = (double) value;
+
+    if (! std::isfinite (number))
+        return 0.0f;
+
+    return (float) juce::jlimit (0.0, 1.0, number);
+}
+
+std::unique_ptr<juce::XmlElement> KyStateFormat::treeToXml (const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return nullptr;
+
+    auto element = std::make_unique<juce::XmlElement> (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto& v = tree.getProperty (name);
+
+        if (v.isDouble() || v.isInt() || v.isInt64() || v.isBool())
+            element->setAttribute (name, formatNumber ((double) v));
+        else
+            element->setAttribute (name, v.toString());
+    }
+
+    for (const auto& child : tree)
+        if (auto childXml = treeToXml (child))
+            element->addChildElement (childXml.release());
+
+    return element;
+}
+
+juce::ValueTree KyStateFormat::xmlToTree (const juce::XmlElement& element)
+{
+    juce::ValueTree tree (element.getTagName());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        tree.setProperty (element.getAttributeName (i), element.getAttributeValue (i), nullptr);
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            tree.appendChild (xmlToTree (*child), nullptr);
+
+    return tree;
+}
+
+juce::Array<const juce::XmlElement*> KyStateFormat::childElements (const juce::XmlElement& element)
+{
+    juce::Array<const juce::XmlElement*> children;
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            children.add (child);
+
+    return children;
+}
+
+void KyStateFormat::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+{
+    {
+        juce::MemoryOutputStream out (destData, false);
+        out.writeInt ((int) chunkMagic);
+        out.writeInt (0);
+        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine().withoutHeader());
+        out.writeByte (0);
+    }
+
+    const auto textLength = (juce::uint32) (destData.getSize() - 9);
+    destData.copyFrom (&textLength, 4, 4);
+    if constexpr (juce::ByteOrder::isBigEndian())
+    {
+        const auto swapped = juce::ByteOrder::swap (textLength);
+        destData.copyFrom (&swapped, 4, 4);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != chunkMagic)
+        return nullptr;
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return nullptr;
+
+    const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
+
+    // The UTF-8 decoder reads the continuation bytes a lead byte announces without
+    // looking at the end it was given: decode from a copy with zero bytes behind it.
+    std::vector<char> text (textLength + 4, 0);
+    std::memcpy (text.data(), bytes + 8, textLength);
+
+    return parseStateText (juce::String::fromUTF8 (text.data(), (int) textLength));
+}
+
+std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::String& text)
+{
+    // A document type declaration lets the parser expand entities defined in the text,
+    // recursively and without bound; the state never carries one.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || nestsDeeperThan (text, maxNestingDepth))
+        return nullptr;
+
+    return juce::parseXML (text);
+}
+
+bool KyStateFormat::nestsDeeperThan (const juce::String& text, int limit)
+{
+    int depth = 0;
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (p.getAndAdvance() != '<')
+            continue;
+
+        const auto next = *p;
+
+        if (next == '/')
+        {
+            depth = juce::jmax (0, depth - 1);
+            continue;
+        }
+
+        if (next == '!' || next == '?')
+            continue;
+
+        // An opening tag: find its end, stepping over quoted attribute values, and see
+        // whether it closes itself.
+        if (++depth > limit)
+            return true;
+
+        juce::juce_wchar quote = 0, last = 0, lastNonBlank = 0;
+
+        while (! p.isEmpty())
+        {
+            const auto c = p.getAndAdvance();
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if ((c == '"' || c == '\'') && lastNonBlank == '=')
+            {
+                // The parser reads a quoted value only after "name =".
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                if (last == '/')
+                    --depth;
+                break;
+            }
+            else if (c == '<')
+            {
+                // A new tag begins before this one ended: count it on the next round.
+                --p;
+                break;
+            }
+
+            last = c;
+            if (! juce::CharacterFunctions::isWhitespace (c))
+                lastNonBlank = c;
+        }
+    }
+
+    return false;
+}

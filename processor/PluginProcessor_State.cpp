@@ -1,0 +1,159 @@
+#include "PluginProcessor.h"
+#include "KyStateFormat.h"
+#include <type_traits>
+#include <vector>
+
+namespace
+{
+const juce::Identifier stateTag { "KYZANVELL" };
+const juce::Identifier pluginVersionAttr { "pluginVersion" };
+const juce::Identifier presetNameAttr { "presetName" };
+const juce::Identifier lastPresetFolderAttr { "lastPresetFolder" };
+
+const juce::Identifier& instrumentNameAttr (int track)
+{
+    static const juce::Identifier names[8] = { "instname_trk1", "instname_trk2", "instname_trk3", "instname_trk4",
+                                               "instname_trk5", "instname_trk6", "instname_trk7", "instname_trk8" };
+    return names[track];
+}
+
+// Starts the engine's one-shot snapshot reload when the engine carries its timer.
+template <typename Engine>
+void startEngineReload (Engine& engine)
+{
+    if constexpr (std::is_base_of_v<juce::Timer, Engine>)
+        static_cast<juce::Timer&> (engine).startTimer (100);
+}
+} // namespace
+
+void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
+{
+    xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
+    xml.setAttribute (presetNameAttr, presetName_.toString());
+    xml.setAttribute (lastPresetFolderAttr, currentPresetPath_);
+
+    for (size_t i = 0; i < paramIdentifiers_.size(); ++i)
+        xml.setAttribute (paramIdentifiers_[i], KyStateFormat::formatNumber ((double) getNormalisedValue ((int) i)));
+
+    for (int t = 0; t < 8; ++t)
+        xml.setAttribute (instrumentNameAttr (t), instrumentNames_[t]);
+
+    snapshotValTreeToXml (xml);
+}
+
+juce::XmlElement KyzanvellAudioProcessor::getXmlStateForSaveingPreset()
+{
+    juce::XmlElement xml (stateTag);
+    saveStateToXML (xml);
+    return xml;
+}
+
+void KyzanvellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement xml (stateTag);
+    saveStateToXML (xml);
+    KyStateFormat::writeChunk (xml, destData);
+}
+
+void KyzanvellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = KyStateFormat::readChunk (data, sizeInBytes))
+        loadStateFromXML (xml.get());
+}
+
+juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& path) const
+{
+    // The editor's "Save" overwrites and deletes files next to this path: accept only a
+    // preset file inside the preset folder, named without any "..".
+    const auto folderText = presetLocation_.toString();
+
+    if (path.isEmpty() || folderText.isEmpty()
+        || ! juce::File::isAbsolutePath (path) || ! juce::File::isAbsolutePath (folderText)
+        || path.contains (".."))
+        return {};
+
+    const juce::File file (path);
+    const auto extension = file.getFileExtension();
+
+    if (! (extension.equalsIgnoreCase (".zip") || extension.equalsIgnoreCase (".kypreset")))
+        return {};
+
+    if (! file.isAChildOf (juce::File (folderText)))
+        return {};
+
+    return path;
+}
+
+void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
+{
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag.toString()))
+    {
+        isLoadingState_ = false;
+        return;
+    }
+
+    isLoadingState_ = true;
+
+    presetName_ = xml->getStringAttribute (presetNameAttr);
+    currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));
+
+    // One pass over the attributes: a missing parameter reads 0 (not its default), a
+    // repeated one takes its first value.
+    std::vector<float> values (paramIdentifiers_.size(), 0.0f);
+    std::vector<bool> found (paramIdentifiers_.size(), false);
+
+    for (int a = 0; a < xml->getNumAttributes(); ++a)
+    {
+        const int index = paramIndexOf (xml->getAttributeName (a));
+
+        if (index >= 0 && ! found[(size_t) index])
+        {
+            found[(size_t) index] = true;
+            values[(size_t) index] = KyStateFormat::toUnitValue (xml->getAttributeValue (a));
+        }
+    }
+
+    // Track 1's snapshot selection first, then every parameter in table order.
+    const int firstSelector = trkSnapshotParamIndex_[0];
+    setValueToValueTree (firstSelector, values[(size_t) firstSelector]);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        setValueToValueTree ((int) i, values[i]);
+
+    for (int t = 0; t < 8; ++t)
+        instrumentNames_[t] = xml->getStringAttribute (instrumentNameAttr (t), "---");
+
+    // The trees by child position, whatever their names.
+    const auto children = KyStateFormat::childElements (*xml);
+
+    if (! children.isEmpty())
+    {
+        snapshotTrkTree_ = KyStateFormat::xmlToTree (*children[0]);
+
+        if (children.size() > 1)
+            snapshotBcTree_ = KyStateFormat::xmlToTree (*children[1]);
+
+        if (children.size() > 2)
+            snapshotGtrkTree_ = KyStateFormat::xmlToTree (*children[2]);
+
+        // Both trees, also one the state did not carry: the engine then reloads from
+        // what the model holds, never from stale or empty trees.
+        handSnapshotTreesToEngine();
+    }
+
+    isLoadingState_ = false;
+
+    // The trees a load replaces are not in the undo history: undoing across a load would
+    // mix the loaded snapshots with the old live values.
+    undoManager_->clearUndoHistory();
+}
+
+void KyzanvellAudioProcessor::handSnapshotTreesToEngine()
+{
+    if (engine_ == nullptr)
+        return;
+
+    engine_->snapshotTrkTree_ = snapshotTrkTree_.createCopy();
+    engine_->snapshotBcTree_ = snapshotBcTree_.createCopy();
+    startEngineReload (*engine_);
+}

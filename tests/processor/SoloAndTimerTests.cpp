@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+#include "ModelTestHelpers.h"
+#include "TestHelpers.h"
+
+using namespace kymodel;
+
+namespace
+{
+int muteIndex (int t) { return 139 + 142 * t; }
+int soloIndex (int t) { return 140 + 142 * t; }
+
+std::vector<float> mutes (const KyzanvellAudioProcessor& p)
+{
+    std::vector<float> v;
+    for (int t = 0; t < 8; ++t)
+        v.push_back (norm (p, muteIndex (t)));
+    return v;
+}
+
+std::vector<float> solos (const KyzanvellAudioProcessor& p)
+{
+    std::vector<float> v;
+    for (int t = 0; t < 8; ++t)
+        v.push_back (norm (p, soloIndex (t)));
+    return v;
+}
+
+// Waits until the solo guard of the previous change has ended.
+void waitForGuard (KyzanvellAudioProcessor& p)
+{
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.soloGuard_; }, 2000));
+}
+} // namespace
+
+TEST (Solo, SoloOnIsExclusiveAndSoloOffUnmutesAll)
+{
+    KyzanvellAudioProcessor p;
+    p.setValueToValueTree (muteIndex (5), 1.0f); // muted by hand
+    p.setValueToValueTree (soloIndex (6), 1.0f); // an earlier solo, guard follows
+    waitForGuard (p);
+
+    p.setValueToValueTree (soloIndex (2), 1.0f);
+    EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 0, 1, 1, 1, 1, 1 }));
+    EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 1, 0, 0, 0, 0, 0 }));
+    waitForGuard (p);
+
+    p.setValueToValueTree (soloIndex (2), 0.0f);
+    EXPECT_EQ (mutes (p), std::vector<float> (8, 0.0f));
+    EXPECT_EQ (solos (p), std::vector<float> (8, 0.0f));
+}
+
+TEST (Solo, GuardIgnoresChangesForFiftyMilliseconds)
+{
+    KyzanvellAudioProcessor p;
+    // The solo defaults reported during construction started the guard timer.
+    auto& guardTimer = static_cast<juce::HighResolutionTimer&> (p);
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! guardTimer.isTimerRunning(); }, 2000));
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto elapsed = [&] { return juce::Time::getMillisecondCounterHiRes() - start; };
+
+    p.setValueToValueTree (soloIndex (0), 1.0f); // at 0 ms: acts
+    EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
+    EXPECT_TRUE (p.soloGuard_);
+
+    juce::Thread::sleep (30);
+    const double secondAt = elapsed();
+    p.setValueToValueTree (soloIndex (3), 1.0f); // at ~30 ms: only its own parameter
+    if (secondAt < 45.0)
+    {
+        EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
+        EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
+    }
+
+    // The change at 30 ms did not restart the guard: it ends 50 ms after the first.
+    while (p.soloGuard_ && elapsed() < 1000.0)
+        juce::Thread::sleep (1);
+    EXPECT_FALSE (p.soloGuard_);
+    EXPECT_GE (elapsed(), 49.0);
+
+    while (elapsed() < 65.0)
+        juce::Thread::sleep (1);
+    p.setValueToValueTree (soloIndex (4), 1.0f); // at ~65 ms: acts again
+    EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
+    EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
+}
+
+TEST (Solo, ChangesNothingBeforeReadyOrWhileLoading)
+{
+    KyzanvellAudioProcessor p;
+    for (auto* flag : { &p.isReady_, &p.isLoadingState_ })
+    {
+        waitForGuard (p);
+        const bool normal = flag->load();
+        *flag = ! normal;
+        p.setValueToValueTree (soloIndex (1), 1.0f);
+        *flag = normal;
+        EXPECT_EQ (mutes (p), std::vector<float> (8, 0.0f));
+        p.setValueToValueTree (soloIndex (1), 0.0f);
+    }
+}
+
+TEST (Solo, TeardownRightAfterASoloChangeIsClean)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        auto p = std::make_unique<KyzanvellAudioProcessor>();
+        p->setValueToValueTree (soloIndex (i), 1.0f);
+        p.reset();
+    }
+}
+
+TEST (ProcessorTimers, EditsWithinSixtyMillisecondsAreOneUndoStep)
+{
+    KyzanvellAudioProcessor p;
+    kytest::pumpMessages (100);
+    p.undoManager_->clearUndoHistory();
+    const auto before = allValues (p);
+
+    for (int i = 0; i < 20; ++i)
+    {
+        p.setValueToValueTree (41 + (i % 8), 0.05f * (float) i);
+        kytest::pumpMessages (10);
+    }
+    kytest::pumpMessages (150);
+    const auto afterBurst = allValues (p);
+
+    p.setValueToValueTree (60, 0.5f);
+    kytest::pumpMessages (100);
+    p.setValueToValueTree (61, 0.5f);
+    kytest::pumpMessages (100);
+
+    ASSERT_TRUE (p.undoManager_->undo());
+    ASSERT_TRUE (p.undoManager_->undo());
+    EXPECT_EQ (allValues (p), afterBurst) << "two edits 100 ms apart are two steps";
+    ASSERT_TRUE (p.undoManager_->undo());
+    EXPECT_EQ (allValues (p), before) << "the burst is one step";
+    EXPECT_FALSE (p.undoManager_->canUndo());
+}
+
+TEST (ProcessorTimers, PresetNameGetsAStarOnceAfterAnEdit)
+{
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        { "Preset", "Preset*" },
+        { "", "*" },
+        { "My*Preset", "My*Preset" },
+        { "Beat*", "Beat*" },
+    };
+
+    KyzanvellAudioProcessor p;
+    for (const auto& c : cases)
+    {
+        p.presetName_ = juce::String (c.name);
+        p.timerCallback (3);
+        EXPECT_EQ (p.presetName_.toString(), juce::String (c.expected)) << c.name;
+    }
+
+    // The real timer: 300 ms after the last edit, and not for writes while loading.
+    p.presetName_ = juce::String ("Live");
+    p.setValueToValueTree (41, 0.2f);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return p.presetName_.toString() == "Live*"; }, 2000));
+
+    p.presetName_ = juce::String ("Loaded");
+    p.isLoadingState_ = true;
+    p.setValueToValueTree (41, 0.4f);
+    p.isLoadingState_ = false;
+    kytest::pumpMessages (400);
+    EXPECT_EQ (p.presetName_.toString(), "Loaded");
+}
