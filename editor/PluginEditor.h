@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "KyCLAF_Main.h"
 
 class KyzanvellAudioProcessor;
 
@@ -17,6 +18,14 @@ public:
 
     KyzanvellAudioProcessor& processor_;
 
+    // The look of the main menu and the preset menu.
+    KyCLAF_Main mainMenuLook_;
+    // The process's default look while this editor exists: alerts, plain buttons, menus
+    // without a look of their own, and every font of the editor.
+    KyCLAF_Main defaultLook_;
+
 private:
+    void setUpLooks();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyzanvellAudioProcessorEditor)
 };

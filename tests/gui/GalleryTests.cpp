@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "KyCLAF_Base.h"
+#include "KyCLAF_Main.h"
 #include "LookTestHelpers.h"
 
 // Writes one PNG per registered look sheet into <build>/test-output/gallery/, with a plugin
@@ -7,14 +7,15 @@
 // faces. Sheets register themselves from the look tests (kylook::GalleryEntry).
 TEST (Gallery, WritesOnePngPerLook)
 {
-    struct DefaultLook : KyCLAF_Base {} defaultLook;
-    kylook::ScopedDefaultLook scopedDefault (defaultLook);
+    KyCLAF_Main defaultLook;
 
     const auto folder = kylook::outputFolder ("gallery");
     ASSERT_FALSE (kylook::gallerySheets().empty());
     for (const auto& sheet : kylook::gallerySheets())
     {
         SCOPED_TRACE (sheet.name.toStdString());
+        // Per sheet: a sheet that opens an editor resets the default when the editor closes.
+        kylook::ScopedDefaultLook scopedDefault (defaultLook);
         const auto image = sheet.render();
         ASSERT_TRUE (image.isValid());
         // A sheet that is one flat colour shows nothing.
