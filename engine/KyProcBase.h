@@ -32,6 +32,7 @@ public:
     virtual void initialize() = 0;
     // The unit's processing call: fills an empty MIDI buffer with the events of the next
     // numSamples samples. Audio thread.
+    using juce::AudioProcessor::processBlock;
     virtual void processBlock (juce::MidiBuffer&, int /*numSamples*/, bool /*flush*/) {}
     virtual void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int, bool) {}
     virtual void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, juce::AudioBuffer<float>&, int) {}

@@ -1,26 +1,35 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <unordered_map>
-#include "KyProcBase.h"
+#include <array>
 
-// The sequencer engine. Its chainers, blocks and routing are added on top of this
-// set-up data, which the processor writes after parameter registration.
-class KyZAN_MainEngine : public KyProcBase
+#include "ChainStepRecord.h"
+#include "KyZAN_MainEngineBase.h"
+#include "TransportRecord.h"
+
+// The sequencer engine: turns the host's tempo and transport and the pattern data into
+// the MIDI events of each audio block. Renders chainers 1 to 3 and tracks 1 to 3.
+//
+// Threads: processBlock runs on the audio thread under the processor's engine lock and
+// owns transportRecord_ and chainStepRecords_. See the base for everything else.
+class KyZAN_MainEngine : public KyZAN_MainEngineBase
 {
 public:
-    KyZAN_MainEngine() = default;
-    ~KyZAN_MainEngine() override = default;
+    KyZAN_MainEngine();
+    ~KyZAN_MainEngine() override;
 
-    void initialize() override {}
+    void processBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush) override;
+    using KyZAN_MainEngineBase::processBlock;
 
-    bool useInternalBpm_ = false;
-    bool hostIsCubase_ = false;
-    juce::StringArray paramIds_;
-    int numTrkSnapshotParams_ = 0;
-    int numBcSnapshotParams_ = 0;
-    std::unordered_map<int, float> paramRangeEnds_;
-    // Copies of the track and chainer snapshot trees, handed over by a state load.
-    juce::ValueTree snapshotTrkTree_;
-    juce::ValueTree snapshotBcTree_;
+    TransportRecord transportRecord_;
+    std::array<ChainStepRecord, numUnits> chainStepRecords_ {};
+
+private:
+    void applyHostTempo (float bpm);
+    bool runStartGate (double ppqPosition);
+    void handleStop();
+    void sendAllNotesOff (juce::MidiBuffer& midiMessages, int numSamples);
+    void renderAdvancingBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush, float swing);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_MainEngine)
 };

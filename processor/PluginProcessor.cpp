@@ -48,7 +48,7 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
     currentSampleRate_ = (float) sampleRate;
 
     // Room for every event a block can carry, so the audio thread never grows the buffer.
-    engineMidi_.ensureSize (4096);
+    engineMidi_.ensureSize ((size_t) KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
 
     if (engine_ != nullptr)
         engine_->prepareToPlay ((double) currentSampleRate_, maximumExpectedSamplesPerBlock);

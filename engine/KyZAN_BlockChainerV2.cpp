@@ -1,0 +1,165 @@
+#include "KyZAN_BlockChainerV2.h"
+#include "KyZAN_EngineMath.h"
+
+#include <cmath>
+
+namespace
+{
+// Host positions that differ from the expected one by more than this are a jump (loop,
+// locate) and restart the chain; smaller differences are drift and keep it running.
+constexpr double jumpToleranceBeats = 0.01;
+}
+
+KyZAN_BlockChainerV2::KyZAN_BlockChainerV2 (int chainerIndex)
+    : chainerIndex_ (kyzan::clampIndex (chainerIndex, 7))
+{
+    const juce::String bc = "bc" + juce::String (chainerIndex_ + 1);
+    localIndexById_.reserve (numLocals);
+    localIndexById_.emplace (bc + "_dir", 0);
+    localIndexById_.emplace (bc + "_spd", 1);
+    localIndexById_.emplace (bc + "_siz", 2);
+    localIndexById_.emplace (bc + "_ss", 3);
+    for (int s = 1; s <= KyZAN_BCV2_DataHandler::numChainSteps; ++s)
+        localIndexById_.emplace (bc + "_stp" + juce::String (s), s + 3);
+
+    updatePhaseStuff();
+}
+
+void KyZAN_BlockChainerV2::updatePhaseStuff()
+{
+    const int speed = kyzan::clampIndex (snapshotData_[(size_t) currentSnapshot_.load (std::memory_order_relaxed)]
+                                             .speed_.load (std::memory_order_relaxed), 3);
+    const float factor = speedFactors_[(size_t) speed];
+    const float chainStepsPerSecond = 1.0f / ((60.0f / bpm_) * 4.0f * factor);
+    phaseInc_ = (float) ((double) chainStepsPerSecond / sampleRate_);
+    samplesPerBeat_ = (float) (sampleRate_ * 60.0 / (double) bpm_);
+
+    const double newStepBeats = 4.0 * (double) factor;
+    if (newStepBeats != chainStepBeats_)
+    {
+        chainStepBeats_ = newStepBeats;
+        realignPending_ = true;
+    }
+}
+
+void KyZAN_BlockChainerV2::setParameter (const int& localIndex, const int& snapshot, const float& value)
+{
+    auto& d = snapshotData_[(size_t) kyzan::clampIndex (snapshot, numSnapshots - 1)];
+    constexpr auto relaxed = std::memory_order_relaxed;
+
+    switch (localIndex)
+    {
+        case 0: d.direction_.store (kyzan::toIndex (value, 4), relaxed); break;
+        case 1:
+            d.speed_.store (kyzan::toIndex (value, 3), relaxed);
+            speedChangePending_.store (true, std::memory_order_release);
+            break;
+        case 2: d.size_.store (kyzan::toIndex (value, 31), relaxed); break;
+        case 3: currentSnapshot_.store (kyzan::toIndex (value, numSnapshots - 1), relaxed); break;
+        default:
+            if (localIndex >= 4 && localIndex < numLocals)
+                d.stepBlocks_[(size_t) (localIndex - 4)].store (kyzan::toIndex (value, 3), relaxed);
+            break;
+    }
+}
+
+void KyZAN_BlockChainerV2::applyPendingSpeedChange()
+{
+    if (speedChangePending_.exchange (false, std::memory_order_acquire))
+        updatePhaseStuff();
+}
+
+int KyZAN_BlockChainerV2::chainIndexForCounter (int counter)
+{
+    const auto& d = snapshotData_[(size_t) currentSnapshot_.load (std::memory_order_relaxed)];
+    const int size = kyzan::clampIndex (d.size_.load (std::memory_order_relaxed), maxChainSteps - 1);
+    const int count = size + 1;
+    int index = 0;
+
+    switch (d.direction_.load (std::memory_order_relaxed))
+    {
+        case 1: index = size - kyzan::floorMod (counter, count); break;
+        case 2: index = pingPong1Orders_[(size_t) size][(size_t) kyzan::floorMod (counter, juce::jmax (1, 2 * size))]; break;
+        case 3: index = pingPong2Orders_[(size_t) size][(size_t) kyzan::floorMod (counter, 2 * count)]; break;
+        case 4: index = chainRandom_.nextInt (count); break;
+        default: index = kyzan::floorMod (counter, count); break;
+    }
+
+    return kyzan::clampIndex (index, maxChainSteps - 1);
+}
+
+void KyZAN_BlockChainerV2::beginChainStep (ChainStepRecord& record, int offset, float startPhase)
+{
+    if (record.numStarts >= ChainStepRecord::maxStarts)
+        return;
+
+    const int index = chainIndexForCounter (chainCounter_);
+    const auto& d = snapshotData_[(size_t) currentSnapshot_.load (std::memory_order_relaxed)];
+    const int block = kyzan::clampIndex (d.stepBlocks_[(size_t) index].load (std::memory_order_relaxed), 3);
+    ++chainCounter_;
+
+    auto& start = record.starts[(size_t) record.numStarts++];
+    start.block = block;
+    start.offset = offset;
+    start.startPhase = startPhase;
+    start.chainIndex = index;
+    publishedStepPos_.store (index, std::memory_order_relaxed);
+}
+
+void KyZAN_BlockChainerV2::processBlock (const TransportRecord& transport, ChainStepRecord& record,
+                                         double beatsPerSample, int numSamples)
+{
+    record.numStarts = 0;
+    record.samplesPerBeat = samplesPerBeat_;
+
+    const double L = chainStepBeats_;
+    const double p0 = transport.ppqPosition;
+    const double bps = beatsPerSample > 0.0 ? beatsPerSample : 0.0;
+    record.phaseInc = (float) (bps / L);
+    phaseInc_ = record.phaseInc;
+
+    const bool jumped = hasExpectedPpq_ && std::abs (p0 - expectedPpq_) > jumpToleranceBeats + 2.0 * bps;
+    expectedPpq_ = p0 + (double) numSamples * bps;
+    hasExpectedPpq_ = true;
+
+    if (resetPending_ || jumped)
+    {
+        // Restart inside the running chain step, at the beat of the bar.
+        const double k = std::floor (p0 / L);
+        const float startPhase = (float) juce::jlimit (0.0, 1.0, p0 / L - k);
+        chainCounter_ = (int) std::floor (kyzan::floorMod (p0, 4.0));
+        nextStepBeat_ = (k + 1.0) * L;
+        resetPending_ = false;
+        loopWrapPending_ = false;
+        realignPending_ = false;
+        record.phaseAtBlockStart = startPhase;
+        beginChainStep (record, 0, startPhase);
+    }
+    else
+    {
+        if (realignPending_)
+        {
+            // The chain step length changed: the next boundary moves onto the new grid.
+            realignPending_ = false;
+            nextStepBeat_ = (std::floor (p0 / L) + 1.0) * L;
+        }
+
+        record.phaseAtBlockStart = (float) juce::jlimit (0.0, 1.0, 1.0 - (nextStepBeat_ - p0) / L);
+    }
+
+    // Every boundary the block passes begins a chain step at its first sample at or after it.
+    if (bps > 0.0)
+    {
+        const double samplesToBoundary = (nextStepBeat_ - p0) / bps;
+        const double firstSample = std::ceil (samplesToBoundary - 1.0e-4);
+        if (firstSample < (double) numSamples)
+        {
+            const int offset = juce::jmax (0, (int) firstSample);
+            const double phaseThere = (p0 + (double) offset * bps - nextStepBeat_) / L;
+            nextStepBeat_ += L;
+            beginChainStep (record, offset, (float) juce::jlimit (0.0, 1.0, phaseThere));
+        }
+    }
+
+    phase_ = record.phaseAtBlockStart;
+}

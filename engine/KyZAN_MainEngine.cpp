@@ -1,0 +1,204 @@
+#include "KyZAN_MainEngine.h"
+#include "KyZAN_EngineMath.h"
+
+#include <cmath>
+
+KyZAN_MainEngine::KyZAN_MainEngine() = default;
+
+KyZAN_MainEngine::~KyZAN_MainEngine()
+{
+    stopTimer();
+}
+
+void KyZAN_MainEngine::applyHostTempo (float bpm)
+{
+    bpm_ = bpm;
+    updateMasterRates();
+
+    for (int i = 0; i < numRenderedUnits; ++i)
+    {
+        for (KyZAN_Phasor* unit : { (KyZAN_Phasor*) blockChainers_[i], (KyZAN_Phasor*) seqBlocks_[i] })
+        {
+            unit->bpm_ = bpm;
+            unit->updatePhaseStuff();
+        }
+    }
+}
+
+bool KyZAN_MainEngine::runStartGate (double ppqPosition)
+{
+    const double fraction = ppqPosition - std::floor (ppqPosition);
+    const auto arm = [this] { notesOffArmed_ = true; notesOffCountdown_ = 2; };
+
+    // The chainers follow the host position in every block they run, so there is no
+    // separate phase synchronisation here; the gate only decides when they start.
+    if (! hostIsCubase_)
+    {
+        arm();
+        return true;
+    }
+
+    if (restartPending_)
+    {
+        restartPending_ = false;
+        syncLocked_ = false;
+        if (fraction < 0.3)
+        {
+            syncLocked_ = true;
+            arm();
+            return true;
+        }
+        return false;
+    }
+
+    if (syncLocked_)
+    {
+        arm();
+        return true;
+    }
+
+    if (fraction < 0.1)
+    {
+        syncLocked_ = true;
+        arm();
+        return true;
+    }
+    return false;
+}
+
+void KyZAN_MainEngine::handleStop()
+{
+    for (int k = 0; k < numRenderedUnits; ++k)
+    {
+        auto* chainer = blockChainers_[k];
+        chainer->resetPending_ = true;
+        chainer->chainCounter_ = 0;
+        chainer->phase_ = 0.0f;
+
+        auto* block = seqBlocks_[k];
+        block->reset();
+        block->publishedStepPos_.store (0, std::memory_order_relaxed);
+    }
+    restartPending_ = true;
+}
+
+void KyZAN_MainEngine::sendAllNotesOff (juce::MidiBuffer& midiMessages, int numSamples)
+{
+    midiMessages.clear();
+
+    for (int t = 0; t < numUnits; ++t)
+    {
+        const int channel = juce::jlimit (1, 16, channelCurrent_[(size_t) t]);
+        const juce::uint8 bytes[3] = { (juce::uint8) (0xb0 | (channel - 1)), 123, 0 };
+        // Offsets 0..7 in track order, but never beyond the block's last sample.
+        midiMessages.addEvent (bytes, 3, juce::jmin (t, numSamples - 1));
+    }
+
+    for (auto* block : seqBlocks_)
+        block->clearSoundingNotes();
+}
+
+void KyZAN_MainEngine::renderAdvancingBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush, float swing)
+{
+    const double beatsPerSample = (double) bpm_ / 60.0 / sampleRate_;
+
+    // A chainer reports one boundary per call: blocks longer than the shortest chain
+    // step (half a beat) are rendered in slices, which happens only at extreme tempos.
+    const int maxSlice = juce::jmax (1, (int) (0.5 / beatsPerSample));
+
+    for (int start = 0; start < numSamples;)
+    {
+        const int length = juce::jmin (maxSlice, numSamples - start);
+        TransportRecord slice = transportRecord_;
+        slice.ppqPosition += (double) start * beatsPerSample;
+
+        for (int c = 0; c < numRenderedUnits; ++c)
+        {
+            blockChainers_[c]->applyPendingSpeedChange();
+            blockChainers_[c]->processBlock (slice, chainStepRecords_[(size_t) c], beatsPerSample, length);
+        }
+
+        const bool lastSlice = start + length >= numSamples;
+        for (int t = 0; t < numRenderedUnits; ++t)
+            seqBlocks_[t]->processBlock (midiMessages, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                         muteCurrent_[(size_t) t], true, length, flush && lastSlice, start);
+        start += length;
+    }
+}
+
+void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush)
+{
+    if (numSamples <= 0)
+        return;
+
+    // One position per block: JUCE 7's play head reports an optional position; a block
+    // without one, or without a song position, plays nothing.
+    juce::Optional<juce::AudioPlayHead::PositionInfo> position;
+    if (! useInternalBpm_)
+        if (auto* host = getPlayHead())
+            position = host->getPosition();
+
+    if (position.hasValue())
+    {
+        if (const auto bpm = position->getBpm())
+        {
+            const float hostBpm = (float) *bpm;
+            if (hostBpm > 0.0f && std::isfinite (hostBpm) && hostBpm != bpm_)
+                applyHostTempo (hostBpm);
+        }
+    }
+
+    const auto ppq = position.hasValue() ? position->getPpqPosition() : juce::Optional<double>();
+    const bool playing = position.hasValue() && position->getIsPlaying() && ppq.hasValue() && std::isfinite (*ppq);
+    const float swing = swingAmount_.load (std::memory_order_relaxed);
+    bool advance = false;
+
+    if (playing)
+    {
+        firstBlockDone_ = true;
+
+        transportRecord_.looping = position->getIsLooping();
+        transportRecord_.ppqPosition = *ppq;
+        if (const auto loop = position->getLoopPoints())
+        {
+            transportRecord_.loopStart = loop->ppqStart;
+            transportRecord_.loopEnd = loop->ppqEnd;
+        }
+
+        if (muteDirty_.exchange (false, std::memory_order_acquire))
+            for (int t = 0; t < numUnits; ++t)
+                muteCurrent_[(size_t) t] = muteRequested_[(size_t) t].load (std::memory_order_relaxed);
+
+        if (channelDirty_.exchange (false, std::memory_order_acquire))
+            for (int t = 0; t < numUnits; ++t)
+                channelCurrent_[(size_t) t] = juce::jlimit (1, 16, channelRequested_[(size_t) t].load (std::memory_order_relaxed));
+
+        advance = runStartGate (*ppq);
+    }
+    else
+    {
+        if (firstBlockDone_)
+            handleStop();
+        firstBlockDone_ = true;
+    }
+
+    if (advance)
+    {
+        renderAdvancingBlock (midiMessages, numSamples, flush, swing);
+    }
+    else
+    {
+        for (int t = 0; t < numRenderedUnits; ++t)
+            seqBlocks_[t]->processBlock (midiMessages, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                         muteCurrent_[(size_t) t], false, numSamples, flush);
+
+        if (notesOffArmed_)
+        {
+            if (notesOffCountdown_-- <= 1)
+            {
+                notesOffArmed_ = false;
+                sendAllNotesOff (midiMessages, numSamples);
+            }
+        }
+    }
+}

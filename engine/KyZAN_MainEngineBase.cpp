@@ -1,0 +1,185 @@
+#include "KyZAN_MainEngineBase.h"
+#include "KyZAN_EngineMath.h"
+
+#include <cmath>
+
+KyZAN_MainEngineBase::KyZAN_MainEngineBase()
+{
+    for (int i = 0; i < numUnits; ++i)
+    {
+        muteRequested_[(size_t) i].store (false);
+        channelRequested_[(size_t) i].store (1);
+        muteCurrent_[(size_t) i] = false;
+        channelCurrent_[(size_t) i] = 1;
+    }
+
+    for (int c = 0; c < numUnits; ++c)
+    {
+        blockChainers_.add (new KyZAN_BlockChainerV2 (c));
+        seqBlocks_.add (new KyZAN_SeqBlockV2 (c));
+    }
+
+    for (int i = 0; i < numUnits; ++i)
+    {
+        stepPosPublisher_.add (seqBlocks_[i]->publishedStepPos_, seqBlocks_[i]->stepPos_);
+        stepPosPublisher_.add (blockChainers_[i]->publishedStepPos_, blockChainers_[i]->stepPos_);
+    }
+    stepPosPublisher_.start();
+}
+
+KyZAN_MainEngineBase::~KyZAN_MainEngineBase()
+{
+    stopTimer();
+    stepPosPublisher_.stop();
+}
+
+void KyZAN_MainEngineBase::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (sampleRate > 0.0 && std::isfinite (sampleRate))
+        sampleRate_ = sampleRate;
+    if (maximumExpectedSamplesPerBlock > 0)
+        samplesPerBlock_ = maximumExpectedSamplesPerBlock;
+
+    for (int i = 0; i < numUnits; ++i)
+    {
+        for (KyZAN_Phasor* unit : { (KyZAN_Phasor*) seqBlocks_[i], (KyZAN_Phasor*) blockChainers_[i] })
+        {
+            unit->sampleRate_ = sampleRate_;
+            unit->samplesPerBlock_ = samplesPerBlock_;
+            unit->updatePhaseStuff();
+        }
+    }
+
+    updateMasterRates();
+}
+
+void KyZAN_MainEngineBase::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    for (int i = 0; i < numUnits; ++i)
+    {
+        auto* chainer = blockChainers_[i];
+        const auto c = chainer->localIndexById_.find (parameterID);
+        if (c != chainer->localIndexById_.end())
+        {
+            chainer->setParameter (c->second, chainer->currentSnapshot_.load (std::memory_order_relaxed), newValue);
+            return; // each id belongs to one unit at most
+        }
+
+        auto* block = seqBlocks_[i];
+        const auto b = block->localIndexById_.find (parameterID);
+        if (b != block->localIndexById_.end())
+        {
+            block->setParameter (b->second, block->currentSnapshot_.load (std::memory_order_relaxed), newValue);
+            return;
+        }
+    }
+
+    if (parameterID == "swg_amt")
+    {
+        swingAmount_.store (kyzan::clampFinite (newValue, 0.0f, 1.0f) * 0.51f, std::memory_order_relaxed);
+        return;
+    }
+
+    if (! parameterID.startsWith ("trk"))
+        return;
+
+    for (int t = 0; t < numUnits; ++t)
+    {
+        const juce::String stem = "trk" + juce::String (t + 1);
+        if (parameterID == stem + "_mt")
+        {
+            muteRequested_[(size_t) t].store (newValue > 0.0f, std::memory_order_relaxed);
+            muteDirty_.store (true, std::memory_order_release);
+            return;
+        }
+        if (parameterID == stem + "_ch")
+        {
+            channelRequested_[(size_t) t].store (kyzan::toIndex (newValue, 15) + 1, std::memory_order_relaxed);
+            channelDirty_.store (true, std::memory_order_release);
+            return;
+        }
+    }
+}
+
+void KyZAN_MainEngineBase::timerCallback()
+{
+    stopTimer();
+    updateSnapshotState();
+}
+
+float KyZAN_MainEngineBase::readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot,
+                                               const juce::String& id)
+{
+    static const juce::Identifier snapNames[] = { "snap1", "snap2", "snap3", "snap4",
+                                                  "snap5", "snap6", "snap7", "snap8" };
+
+    const auto node = unitsTree.getChild (unit).getChildWithName (snapNames[snapshot]);
+    if (! node.isValid())
+        return 0.0f;
+
+    const auto* v = node.getPropertyPointer (id);
+    if (v == nullptr)
+        return 0.0f;
+
+    const double n = v->isString() ? v->toString().getDoubleValue() : (double) *v;
+    if (! std::isfinite (n))
+        return 0.0f;
+    return (float) juce::jlimit (0.0, 1.0, n);
+}
+
+float KyZAN_MainEngineBase::rangeEndOf (int paramIndex) const
+{
+    const auto it = paramRangeEnds_.find (paramIndex);
+    return it != paramRangeEnds_.end() ? it->second : 0.0f;
+}
+
+void KyZAN_MainEngineBase::updateSnapshotState()
+{
+    const int numTrkParams = juce::jlimit (0, maxTrkSnapshotParams, numTrkSnapshotParams_);
+    const int numBcParams = juce::jlimit (0, maxBcSnapshotParams, numBcSnapshotParams_);
+
+    for (int t = 0; t < numUnits; ++t)
+    {
+        auto* block = seqBlocks_[t];
+        auto* chainer = blockChainers_[t];
+
+        for (int s = 0; s < KyZAN_SeqBlockV2::numSnapshots; ++s)
+        {
+            for (int j = 0; j < numTrkParams; ++j)
+            {
+                const int index = trkSnapshotBaseIndex_[(size_t) t] + j;
+                if (! juce::isPositiveAndBelow (index, paramIds_.size()))
+                    break;
+
+                const auto& id = paramIds_.getReference (index);
+                const auto local = block->localIndexById_.find (id);
+                if (local == block->localIndexById_.end())
+                    continue;
+
+                const float value = readSnapshotValue (snapshotTrkTree_, t, s, id) * rangeEndOf (index);
+
+                // The master chainer is kept once per track: the track keeps the one of
+                // the snapshot it is on.
+                if (local->second == 138 && s != block->currentSnapshot_.load (std::memory_order_relaxed))
+                    continue;
+
+                block->setParameter (local->second, s, value);
+            }
+
+            for (int j = 0; j < numBcParams; ++j)
+            {
+                const int index = bcSnapshotBaseIndex_[(size_t) t] + j;
+                if (! juce::isPositiveAndBelow (index, paramIds_.size()))
+                    break;
+
+                const auto& id = paramIds_.getReference (index);
+                const auto local = chainer->localIndexById_.find (id);
+                if (local == chainer->localIndexById_.end())
+                    continue;
+
+                chainer->setParameter (local->second, s,
+                                       readSnapshotValue (snapshotBcTree_, t, s, id) * rangeEndOf (index));
+            }
+        }
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <array>
+#include <atomic>
+#include <unordered_map>
+
+#include "ChainStepRecord.h"
+#include "KyZAN_Phasor.h"
+#include "KyZAN_SBV2_DataHandler.h"
+#include "KyZAN_SBV2_StepPosNoteOutHandler.h"
+
+// The note voice of one track: eight snapshots of four blocks of steps, and the timing
+// that turns its master chainer's chain steps into note-on and note-off events.
+//
+// Within a chain step the phase runs from 0 to 1 and is divided evenly among the block's
+// steps; each step onset schedules at most one note, delayed by its timing shift and, on
+// odd step positions, by the swing. All events of an audio block are handled in time
+// order at their exact samples, so the output does not depend on the block size.
+//
+// Threads: setParameter runs on the parameter or message thread and stores atomics only.
+// processBlock and reset run on the audio thread, which owns every non-atomic member.
+class KyZAN_SeqBlockV2 : public KyZAN_Phasor,
+                         public KyZAN_SBV2_StepPosNoteOutHandler
+{
+public:
+    static constexpr int numSnapshots = 8;
+    static constexpr int numLocals = 140;
+    static constexpr int numChainers = 8;
+
+    explicit KyZAN_SeqBlockV2 (int trackIndex);
+    ~KyZAN_SeqBlockV2() override = default;
+
+    // The block takes its phase from its chainer in each audio block.
+    void updatePhaseStuff() override {}
+
+    // Stores one value in range units: 0..3 block direction, 4..7 block size, 8..39 gate,
+    // 40..71 velocity, 72..103 probability, 104..135 shift (x 0.7), 136 note, 137 current
+    // snapshot, 138 master chainer, 139 swing switch (136..139 ignore the snapshot). Any thread.
+    void setParameter (const int& localIndex, const int& snapshot, const float& value);
+
+    // Drops a note scheduled but not yet fired. Audio thread.
+    void reset();
+
+    // Writes this track's events of the next numSamples samples into midi, at
+    // sampleOffset + their position. Audio thread.
+    void processBlock (juce::MidiBuffer& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
+                       const float& swing, const int& channel, const bool& mute, bool advance,
+                       const int& numSamples, const bool& flush, int sampleOffset = 0);
+
+    // Forgets the sounding note after the engine has sent All Notes Off. Audio thread.
+    void clearSoundingNotes() noexcept { noteOffQueue_.clear(); }
+
+    // Makes the random draws (random direction, probability) repeatable. Tests only.
+    void setRandomSeed (juce::int64 seed) { stepRandom_.setSeed (seed); }
+
+    const int trackIndex_;
+    std::atomic<int> masterChainer_ { 0 };
+    std::atomic<int> currentSnapshot_ { 0 };
+    int currentBlock_ = 0;
+    std::array<KyZAN_SBV2_DataHandler, numSnapshots> snapshotData_ {};
+    int pendingDelay_ = 0;
+    bool notePending_ = false;
+    int pendingStepIndex_ = 0;
+    float pendingStepSamples_ = 0.0f;
+    int pendingNoteLength_ = 0;
+    float pendingVelocity_ = 1.0f;
+    float pendingProbability_ = 1.0f;
+    std::atomic<bool> swingOn_ { true };
+    // Parameter id -> local index; built at construction, never changed.
+    std::unordered_map<juce::String, int> localIndexById_;
+
+private:
+    void handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
+                      const ChainStepRecord& record, float swing, bool noSwing);
+    void fireNote (juce::MidiBuffer& midi, int sample, int sampleOffset, int channel, bool mute);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_SeqBlockV2)
+};
