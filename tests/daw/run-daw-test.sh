@@ -45,6 +45,8 @@ LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$plugin" || fail "ard
 mapfile -t caches < <(find "$XDG_CACHE_HOME/ardour7" -name '*.v2i')
 [ ${#caches[@]} -eq 1 ] || fail "expected one scan cache file, found ${#caches[@]}"
 grep -q 'name="KY-ZAN_vell"' "${caches[0]}" || fail "the scan cache does not name the plugin"
+# Ardour routes a plugin's MIDI on to the next processor only when the scan found an output.
+grep -q 'n_midi_outputs="1"' "${caches[0]}" || fail "the scan found no MIDI output"
 touch "${caches[0]}"
 
 # The logger is a Lua DSP script; Ardour finds it in the private config folder.
