@@ -68,6 +68,9 @@ run_phase() {
 }
 
 run_phase create
+# The plugin keeps its state in a chunk; Ardour stores it only when the plugin hands one over.
+grep -q '<chunk' "$work/session/kyzan.ardour" || fail "the saved session holds no state chunk of the plugin"
+echo "ok   the saved session holds the plugin's state chunk"
 run_phase reload
 
 # Both runs must send the same messages in the same order (positions are checked against
