@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "KyCLAF_Base.h"
 #include "LookTestHelpers.h"
+#include "RealMouse.h"
 
 namespace
 {
@@ -92,8 +93,7 @@ TEST (KyCLAF_Base, TextSetInAnEmbeddedFaceLeavesRealInkOnScreen)
 
     TextComponent text;
     text.setSize (320, 60);
-    text.addToDesktop (0);
-    text.setVisible (true);
+    kymouse::showOnScreen (text, { 200, 300 });
 
     std::map<juce::String, int> ink;
     for (const char* name : { "Exo2 Thin", "Exo2 Regular", "Exo2 Black", "logofont", "No Such Face" })
@@ -102,6 +102,14 @@ TEST (KyCLAF_Base, TextSetInAnEmbeddedFaceLeavesRealInkOnScreen)
         text.repaint();
         auto image = text.createComponentSnapshot (text.getLocalBounds());
         ink[name] = kylook::countPixelsNotEqual (image, juce::Colours::black);
+
+        // What the X server shows in the window is the same picture.
+        kytest::pumpMessages (60);
+        std::vector<unsigned int> screen;
+        const auto topLeft = text.getScreenPosition();
+        ASSERT_TRUE (kymouse::grabScreen (topLeft.x, topLeft.y, text.getWidth(), text.getHeight(), screen));
+        const auto onScreen = std::count_if (screen.begin(), screen.end(), [] (unsigned int p) { return p != 0; });
+        EXPECT_NEAR ((double) onScreen, (double) ink[name], 0.02 * ink[name] + 5) << name;
         kylook::writePng (image, kylook::outputFolder ("typefaces").getChildFile (juce::String (name).replaceCharacter (' ', '_') + ".png"));
     }
 

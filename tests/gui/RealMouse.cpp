@@ -2,6 +2,8 @@
 // names clash with Xlib's.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xutil.h>
+#include <vector>
 
 namespace kymouse
 {
@@ -18,6 +20,21 @@ void fakeMotion (int screenX, int screenY)
 {
     XTestFakeMotionEvent (display(), -1, screenX, screenY, CurrentTime);
     XSync (display(), False);
+}
+
+bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb)
+{
+    rgb.clear();
+    auto* d = display();
+    XImage* image = XGetImage (d, DefaultRootWindow (d), x, y, (unsigned int) w, (unsigned int) h, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+    rgb.reserve ((size_t) (w * h));
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            rgb.push_back ((unsigned int) XGetPixel (image, col, row) & 0xffffffu);
+    XDestroyImage (image);
+    return true;
 }
 
 void fakeButton (bool down)

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "TestHelpers.h"
+#include <vector>
 
 // Moves and presses the X server's real pointer (XTest), so events reach JUCE's windows the
 // way a user's do. Positions are in screen pixels; each call flushes and pumps the message
@@ -11,6 +12,8 @@ namespace kymouse
 // In RealMouse.cpp, which keeps Xlib's names away from JUCE's.
 void fakeMotion (int screenX, int screenY);
 void fakeButton (bool down);
+// Reads a screen area back from the X server as 0xRRGGBB values, row by row.
+bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb);
 
 inline void moveTo (juce::Point<int> screenPos)
 {
