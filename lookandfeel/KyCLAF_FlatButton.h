@@ -1,0 +1,18 @@
+#pragma once
+
+#include "KyCLAF_Base.h"
+
+// Rounded panel button: tinted face, a faint glow and frame when on or hovered; "<" and ">" drawn as chevrons, fonts chosen by component name ("Mster Chainer Select", "mutesolo").
+class KyCLAF_FlatButton : public KyCLAF_Base
+{
+public:
+    KyCLAF_FlatButton() = default;
+    ~KyCLAF_FlatButton() override = default;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyCLAF_FlatButton)
+};

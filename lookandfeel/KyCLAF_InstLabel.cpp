@@ -1,0 +1,1 @@
+#include "KyCLAF_InstLabel.h"

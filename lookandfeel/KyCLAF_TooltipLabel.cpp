@@ -1,0 +1,1 @@
+#include "KyCLAF_TooltipLabel.h"
