@@ -106,11 +106,22 @@ void KyZAN_MainEngine::renderAdvancingBlock (juce::MidiBuffer& midiMessages, int
     // step (half a beat) are rendered in slices, which happens only at extreme tempos.
     const int maxSlice = juce::jmax (1, (int) (0.5 / beatsPerSample));
 
+    // A host that loops without splitting its block at the loop end plays the rest of the
+    // block from the loop start: render that part as such.
+    const auto& tr = transportRecord_;
+    int wrapAt = numSamples;
+    if (tr.looping && tr.loopEnd > tr.loopStart && tr.ppqPosition < tr.loopEnd
+        && tr.ppqPosition + (double) numSamples * beatsPerSample > tr.loopEnd)
+        wrapAt = juce::jlimit (1, numSamples, (int) std::ceil ((tr.loopEnd - tr.ppqPosition) / beatsPerSample - 1.0e-4));
+
     for (int start = 0; start < numSamples;)
     {
-        const int length = juce::jmin (maxSlice, numSamples - start);
+        const int end = start < wrapAt ? wrapAt : numSamples;
+        const int length = juce::jmin (maxSlice, end - start);
         TransportRecord slice = transportRecord_;
         slice.ppqPosition += (double) start * beatsPerSample;
+        if (start >= wrapAt)
+            slice.ppqPosition += tr.loopStart - tr.loopEnd;
 
         for (int c = 0; c < numRenderedUnits; ++c)
         {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "KyZAN_MainEngine.h"
+#include "KyZAN_ParamProfile.h"
 
 namespace kytest
 {
@@ -71,6 +72,12 @@ public:
     explicit EngineRenderer (double sampleRate = 44100.0, int maxBlock = 4096)
         : sampleRate_ (sampleRate)
     {
+        // Every parameter default reaches the engine, as the processor's registration does.
+        KyZAN_ParamProfile profile;
+        profile.makeMyParamProfiles();
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+            engine.parameterChanged (profile.paramIds_[i], profile.paramDefaults_[i]);
+
         engine.prepareToPlay (sampleRate, maxBlock);
         engine.setPlayHead (&playHead);
         midi_.ensureSize ((size_t) KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
