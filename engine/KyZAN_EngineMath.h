@@ -7,13 +7,15 @@
 namespace kyzan
 {
 // A value in range units truncated to an index in 0..maxIndex; non-finite values give 0.
+// A value a rounding error below a whole number (a stored 2/7 times 7 read back as
+// 1.9999998) counts as that number.
 inline int toIndex (float value, int maxIndex) noexcept
 {
     if (! (value > 0.0f))
         return 0;
     if (value >= (float) maxIndex)
         return maxIndex;
-    return (int) value;
+    return (int) (value + 1.0e-4f);
 }
 
 inline int clampIndex (int value, int maxIndex) noexcept

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "EngineTestHelpers.h"
+#include "TestHelpers.h"
 
 using kytest::EngineRenderer;
 using kytest::RenderedNote;
@@ -487,4 +488,27 @@ TEST (NoteOutput, CubaseStartGateWaitsForTheBeat)
     for (const auto& e : r.events)
         allOff += e.isAllNotesOff() ? 1 : 0;
     EXPECT_EQ (allOff, 8);
+}
+
+// The audio thread publishes the played step and chain step; the message thread copies
+// them into the Values the editor binds (step + 10 x block, chain step 0..31).
+TEST (NoteOutput, StepPositionsReachTheirValuesOnTheMessageThread)
+{
+    EngineRenderer r;
+    auto& blockPos = r.engine.seqBlocks_[0]->stepPos_;
+    auto& chainPos = r.engine.blockChainers_[0]->stepPos_;
+    EXPECT_TRUE (blockPos.getValue().isVoid());
+    EXPECT_TRUE (chainPos.getValue().isVoid());
+
+    r.setSteps (1, 2, { 1, 3 }, 4);
+    r.play (1.0); // chain step 1 plays block 2
+    r.render (5512 * 2 + 100, 512);
+    ASSERT_TRUE (kytest::pumpUntil ([&] {
+        return ! blockPos.getValue().isVoid() && (int) blockPos.getValue() == 12 && (int) chainPos.getValue() == 1;
+    }));
+
+    r.stop();
+    r.render (1024, 512);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return (int) blockPos.getValue() == 0; }));
+    EXPECT_EQ ((int) chainPos.getValue(), 1) << "a stopped chainer keeps its last chain step";
 }
