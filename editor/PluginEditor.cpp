@@ -7,6 +7,10 @@ KyzanvellAudioProcessorEditor::KyzanvellAudioProcessorEditor (KyzanvellAudioProc
 {
     setUpLooks();
 
+    globalSnapshotSelector_ = std::make_unique<KyBlockChainer_SnapshotButton>();
+    addAndMakeVisible (*globalSnapshotSelector_);
+    globalSnapshotSelector_->setAttachment (*processor_.apvts_, "g_trk_snap");
+
     const bool hasRememberedSize = processor_.windowWidth_ > 0;
     const int width = hasRememberedSize ? processor_.windowWidth_ : processor_.defaultWindowWidth_;
     const int height = hasRememberedSize ? processor_.windowHeight_ : processor_.defaultWindowHeight_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include "KyBlockChainer_SnapshotButton.h"
 #include "KyCLAF_Main.h"
 
 class KyzanvellAudioProcessor;
@@ -23,6 +24,10 @@ public:
     // The process's default look while this editor exists: alerts, plain buttons, menus
     // without a look of their own, and every font of the editor.
     KyCLAF_Main defaultLook_;
+
+    // Follows and sets the global track snapshot "g_trk_snap"; it is never given bounds.
+    // Built after the default look is in place, like every panel.
+    std::unique_ptr<KyBlockChainer_SnapshotButton> globalSnapshotSelector_;
 
 private:
     void setUpLooks();
