@@ -452,3 +452,64 @@ juce::Image renderMainSheet()
 
 const kylook::GalleryEntry mainSheet ("KyCLAF_Main", renderMainSheet);
 } // namespace
+
+TEST (KyCLAF_Main, RealPopupMenusUseTheLookWithNoBorder)
+{
+    KyzanvellAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editorBase (processor.createEditor());
+    auto& editor = dynamic_cast<KyzanvellAudioProcessorEditor&> (*editorBase);
+
+    struct Case
+    {
+        KyCLAF_Main* look;    // nullptr: the menu has no look of its own and gets the default
+        juce::uint32 background;
+    };
+    const Case cases[] = {
+        { &editor.mainMenuLook_, 0xd9050505 },
+        { nullptr, 0xffd3d3d3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.look != nullptr ? "main menu look" : "default look");
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (c.look);
+        menu.addItem (1, "Load Preset");
+        menu.addItem (2, "Save Preset");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }).withMinimumWidth (200));
+
+        juce::Component* window = nullptr;
+        kytest::pumpUntil ([&] {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* comp = juce::Desktop::getInstance().getComponent (i); comp->isShowing() && comp->getWidth() >= 200)
+                    window = comp;
+            return window != nullptr;
+        });
+        ASSERT_NE (window, nullptr);
+        kytest::pumpMessages (50);
+
+        const auto image = window->createComponentSnapshot (window->getLocalBounds());
+        kylook::writePng (image, kylook::outputFolder ("menus").getChildFile (c.look != nullptr ? "main-menu.png" : "default-menu.png"));
+        // Without a compositor the menu window is opaque and paints white under the look's
+        // translucent background.
+        const auto under = window->isOpaque() ? juce::Colours::white : juce::Colours::transparentBlack;
+        const auto background = under.overlaidWith (juce::Colour (c.background));
+        auto near = [] (juce::Colour a, juce::Colour b) {
+            return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+                   && std::abs (a.getBlue() - b.getBlue()) <= 2;
+        };
+        // The items reach the window's edge (border size 0): the 1-pixel outline of a menu 200
+        // wide, then the background.
+        const int w = image.getWidth(), h = image.getHeight();
+        EXPECT_EQ (w, 200);
+        for (auto p : { juce::Point<int> (1, h / 2), { w - 2, h / 2 }, { w - 5, 1 }, { w - 5, h - 2 } })
+            EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), background)) << p.toString() << " " << image.getPixelAt (p.x, p.y).toString();
+        const auto outline = background.overlaidWith (juce::Colour (0xb0cccccc));
+        for (auto p : { juce::Point<int> (0, h / 2), { w - 1, h / 2 }, { w / 2, 0 }, { w / 2, h - 1 } })
+            EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), outline)) << p.toString() << " " << image.getPixelAt (p.x, p.y).toString();
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        kytest::pumpMessages (50);
+    }
+    editorBase.reset();
+}
