@@ -2,7 +2,9 @@
 
 #include "KyCLAF_Base.h"
 
-// Rounded panel button: tinted face, a faint glow and frame when on or hovered; "<" and ">" drawn as chevrons, fonts chosen by component name ("Mster Chainer Select", "mutesolo").
+// Rounded panel button: tinted face, a faint glow and frame when on or hovered. "<" and ">"
+// are drawn as chevrons; the font follows the component name ("Mster Chainer Select",
+// "mutesolo", anything else).
 class KyCLAF_FlatButton : public KyCLAF_Base
 {
 public:

@@ -12,11 +12,11 @@ void KyCLAF_FlatMenu::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
                                     [&] (juce::Rectangle<int> r)
                                     {
                                         // Font height from the item, capped so it fits the reduced row.
-                                        auto font = boldFont ("Exo2 Medium", (float) (int) (0.75 * area.getHeight()));
                                         const auto maxFontHeight = (float) r.getHeight() / 1.2f;
+                                        auto font = boldFont ("Exo2 Medium", (float) (int) (0.75 * area.getHeight()));
                                         if (font.getHeight() > maxFontHeight)
                                             font.setHeight (maxFontHeight);
-                                        return KyCLAF_Paint::MenuItemStyle { font, juce::roundToInt ((float) r.getHeight() / 1.2f), ascent };
+                                        return KyCLAF_Paint::MenuItemStyle { font, juce::roundToInt (maxFontHeight), ascent };
                                     });
 }
 

@@ -2,7 +2,8 @@
 
 #include "KyCLAF_Base.h"
 
-// Step cell: a frame in the off colour, a radial glow when on; no text. Geometry, colours and gradient are cached per look and size.
+// Step cell: a frame in the off colour, a radial glow when on; no text. Geometry, colours and
+// gradient are cached per look and rebuilt when the button size changes.
 class KyCLAF_GridButton : public KyCLAF_Base
 {
 public:

@@ -11,7 +11,6 @@ void KyCLAF_MasterTrkSnapButton::drawButtonBackground (juce::Graphics& g, juce::
 
 void KyCLAF_MasterTrkSnapButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (pointHeightFont ("Exo2 Medium", (float) juce::roundToInt (0.63 * button.getHeight())));
-    g.setColour (KyCLAF_Paint::textColour (button, button.getToggleState()));
-    drawCentredFittedText (g, button.getButtonText(), usualTextArea (button.getWidth(), button.getHeight()));
+    const auto font = pointHeightFont ("Exo2 Medium", (float) juce::roundToInt (0.63 * button.getHeight()));
+    KyCLAF_Paint::drawButtonLabel (g, button, font, button.getToggleState());
 }

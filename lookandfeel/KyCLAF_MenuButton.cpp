@@ -41,7 +41,7 @@ void KyCLAF_MenuButton::drawButtonText (juce::Graphics& g, juce::TextButton& but
             g.setColour (button.findColour (juce::TextButton::textColourOnId));
         else
             g.setColour (button.findColour (juce::TextButton::textColourOffId)
-                             .withAlpha (button.isMouseOverOrDragging() ? 1.0f : 0.9f));
+                             .withAlpha (button.isMouseOverOrDragging() ? (juce::uint8) 0xff : (juce::uint8) 0xe6));
 
         g.strokePath (arrowPath_, juce::PathStrokeType (juce::jmax (0.07f * (float) h, 0.5f),
                                                         juce::PathStrokeType::mitered, juce::PathStrokeType::butt));

@@ -2,7 +2,8 @@
 
 #include "KyCLAF_Base.h"
 
-// Rounded control button of the multi-slider blocks; the texts "1" to "4" are drawn as left, right, up and down chevrons.
+// Rounded control button of the multi-slider blocks; the texts "1" to "4" are drawn as left,
+// right, up and down chevrons.
 class KyCLAF_MsliderCtrlButton : public KyCLAF_Base
 {
 public:

@@ -1,4 +1,5 @@
 #include "KyCLAF_Paint.h"
+#include "KyCLAF_Base.h"
 
 juce::Colour KyCLAF_Paint::baseColour (const juce::Button& button, juce::Colour background,
                                        const BaseTint& tint, bool isOver, bool isDown)
@@ -17,6 +18,30 @@ juce::Colour KyCLAF_Paint::baseColour (const juce::Button& button, juce::Colour 
 juce::Colour KyCLAF_Paint::textColour (const juce::Button& button, bool on)
 {
     return button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+}
+
+void KyCLAF_Paint::drawButtonLabel (juce::Graphics& g, const juce::Button& button, const juce::Font& font, bool on)
+{
+    g.setFont (font);
+    g.setColour (textColour (button, on));
+    KyCLAF_Base::drawCentredFittedText (g, button.getButtonText(),
+                                        KyCLAF_Base::usualTextArea (button.getWidth(), button.getHeight()));
+}
+
+void KyCLAF_Paint::drawRoundedFace (juce::Graphics& g, const juce::Button& button, float cornerSize,
+                                    int overOutlineAlpha, bool isOver, bool isDown)
+{
+    const auto inner = KyCLAF_Base::usualTextArea (button.getWidth(), button.getHeight()).toFloat();
+    const auto on = button.findColour (juce::TextButton::buttonOnColourId);
+
+    g.setColour (isDown ? on : button.findColour (juce::TextButton::buttonColourId));
+    g.fillRoundedRectangle (inner, cornerSize);
+
+    if (isOver)
+    {
+        g.setColour (overOutlineAlpha < 0 ? on : on.withAlpha ((juce::uint8) overOutlineAlpha));
+        g.drawRoundedRectangle (inner, cornerSize, 1.0f);
+    }
 }
 
 void KyCLAF_Paint::drawFlatMenuItem (juce::Graphics& g, juce::LookAndFeel& look, const juce::Rectangle<int>& area,

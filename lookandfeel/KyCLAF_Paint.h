@@ -25,6 +25,15 @@ public:
     // Text on colour or text off colour of a text button.
     static juce::Colour textColour (const juce::Button& button, bool on);
 
+    // The button text in a font and the text on or off colour, fitted into the usual text area.
+    static void drawButtonLabel (juce::Graphics& g, const juce::Button& button, const juce::Font& font, bool on);
+
+    // A filled rounded face in the inner rectangle: the on colour while down, else the off
+    // colour; while over, its outline in the on colour, with its alpha replaced when
+    // overOutlineAlpha is 0 to 255 (kept as it is when negative).
+    static void drawRoundedFace (juce::Graphics& g, const juce::Button& button, float cornerSize,
+                                 int overOutlineAlpha, bool isOver, bool isDown);
+
     // Flat popup-menu item: separator line, highlight, icon or tick, submenu arrow, text and
     // shortcut. The look gives, for the item's reduced text row, the item font (already
     // sized), the icon column width and the ascent of its popup-menu font, which sizes the

@@ -24,8 +24,7 @@ void KyCLAF_RndRstButton::drawFace (juce::Graphics& g, juce::Button& button, boo
 
 void KyCLAF_RndRstButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (pointHeightFont ("Exo2 Medium",
-                                            (float) juce::roundToInt (0.72 * juce::jmin (button.getWidth(), button.getHeight()))));
-    g.setColour (KyCLAF_Paint::textColour (button, KyCLAF_Paint::isStateDown (button)));
-    drawCentredFittedText (g, button.getButtonText(), usualTextArea (button.getWidth(), button.getHeight()));
+    const auto side = juce::jmin (button.getWidth(), button.getHeight());
+    const auto font = pointHeightFont ("Exo2 Medium", (float) juce::roundToInt (0.72 * side));
+    KyCLAF_Paint::drawButtonLabel (g, button, font, KyCLAF_Paint::isStateDown (button));
 }

@@ -11,8 +11,8 @@ void KyCLAF_TrkRndRstButton::drawButtonBackground (juce::Graphics& g, juce::Butt
 
 void KyCLAF_TrkRndRstButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (boldFont ("Exo2 Medium",
-                                             (float) juce::roundToInt (0.67 * juce::jmax (button.getWidth(), button.getHeight()))));
-    g.setColour (KyCLAF_Paint::textColour (button, KyCLAF_Paint::isStateDown (button)));
-    drawCentredFittedText (g, button.getButtonText(), usualTextArea (button.getWidth(), button.getHeight()));
+    // Sized from the larger side, as a font height: it may be taller than the button and is clipped.
+    const auto side = juce::jmax (button.getWidth(), button.getHeight());
+    const auto font = boldFont ("Exo2 Medium", (float) juce::roundToInt (0.67 * side));
+    KyCLAF_Paint::drawButtonLabel (g, button, font, KyCLAF_Paint::isStateDown (button));
 }

@@ -35,7 +35,6 @@ void KyCLAF_TrkSelectButton::drawButtonBackground (juce::Graphics& g, juce::Butt
 
 void KyCLAF_TrkSelectButton::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    g.setFont (pointHeightFont ("Exo2 SemiBold", (float) juce::roundToInt (0.63 * button.getHeight())));
-    g.setColour (KyCLAF_Paint::textColour (button, isOn_ || button.isMouseOver()));
-    drawCentredFittedText (g, button.getButtonText(), usualTextArea (button.getWidth(), button.getHeight()));
+    const auto font = pointHeightFont ("Exo2 SemiBold", (float) juce::roundToInt (0.63 * button.getHeight()));
+    KyCLAF_Paint::drawButtonLabel (g, button, font, isOn_ || button.isMouseOver());
 }
