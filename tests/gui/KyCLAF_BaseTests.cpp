@@ -103,13 +103,18 @@ TEST (KyCLAF_Base, TextSetInAnEmbeddedFaceLeavesRealInkOnScreen)
         auto image = text.createComponentSnapshot (text.getLocalBounds());
         ink[name] = kylook::countPixelsNotEqual (image, juce::Colours::black);
 
-        // What the X server shows in the window is the same picture.
-        kytest::pumpMessages (60);
+        // What the X server shows in the window becomes the same picture once it has painted.
         std::vector<unsigned int> screen;
+        long onScreen = -1;
         const auto topLeft = text.getScreenPosition();
-        ASSERT_TRUE (kymouse::grabScreen (topLeft.x, topLeft.y, text.getWidth(), text.getHeight(), screen));
-        const auto onScreen = std::count_if (screen.begin(), screen.end(), [] (unsigned int p) { return p != 0; });
-        EXPECT_NEAR ((double) onScreen, (double) ink[name], 0.02 * ink[name] + 5) << name;
+        const auto tolerance = 0.02 * ink[name] + 5;
+        kytest::pumpUntil ([&] {
+            if (! kymouse::grabScreen (topLeft.x, topLeft.y, text.getWidth(), text.getHeight(), screen))
+                return false;
+            onScreen = (long) std::count_if (screen.begin(), screen.end(), [] (unsigned int p) { return p != 0; });
+            return std::abs ((double) onScreen - ink[name]) <= tolerance;
+        }, 3000);
+        EXPECT_NEAR ((double) onScreen, (double) ink[name], tolerance) << name;
         kylook::writePng (image, kylook::outputFolder ("typefaces").getChildFile (juce::String (name).replaceCharacter (' ', '_') + ".png"));
     }
 
