@@ -389,7 +389,7 @@ juce::Image renderMainSheet()
     auto& editor = dynamic_cast<KyzanvellAudioProcessorEditor&> (*editorBase);
     auto& look = editor.defaultLook_;
 
-    kylook::SheetBuilder sheet (330, 180, 4);
+    kylook::SheetBuilder sheet (360, 180, 4);
 
     juce::TextButton button ("Preset");
     button.setLookAndFeel (&look);
@@ -398,7 +398,7 @@ juce::Image renderMainSheet()
     button.setSize (120, 30);
     for (auto [caption, on, state] : { std::tuple ("button off", false, juce::Button::buttonNormal),
                                        std::tuple ("button off, over", false, juce::Button::buttonOver),
-                                       std::tuple ("button on", true, juce::Button::buttonNormal),
+                                       std::tuple ("button on (its text colour is transparent)", true, juce::Button::buttonNormal),
                                        std::tuple ("button on, down", true, juce::Button::buttonDown) })
     {
         button.setToggleState (on, juce::dontSendNotification);
