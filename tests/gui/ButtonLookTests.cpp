@@ -63,8 +63,8 @@ std::unique_ptr<KyCLAF_Base> makeLook (const juce::String& name)
     return {};
 }
 
-// A text button with the test colours, the look applied, that keeps the keyboard focus
-// where it is when pressed (the focus tint is a rule of its own).
+// A text button with the test colours and the look applied. It takes no keyboard focus (the
+// focus tint is a rule of its own, tested on its own).
 struct TestButton : juce::TextButton
 {
     TestButton (juce::LookAndFeel& look, const juce::String& buttonText, const juce::String& name = "button")
@@ -75,7 +75,7 @@ struct TestButton : juce::TextButton
         setColour (buttonOnColourId, onC);
         setColour (textColourOffId, textOffC);
         setColour (textColourOnId, textOnC);
-        setMouseClickGrabsKeyboardFocus (false);
+        setWantsKeyboardFocus (false);
         setLookAndFeel (&look);
     }
 
@@ -243,6 +243,38 @@ TEST_F (ButtonLookTest, GlossyButtonShadesDownwardsAndDarkensWhenPressed)
     // A button one pixel high has no face but still its text.
     auto flat = captureOne (look, 60, 1, "MIDI");
     EXPECT_EQ (kylook::countNear (flat, offC, 40), 0);
+}
+
+TEST_F (ButtonLookTest, KeyboardFocusRaisesTheSaturationOfTintedFaces)
+{
+    struct FocusCase
+    {
+        const char* look;
+        float focused, unfocused;
+    };
+    const FocusCase cases[] = {
+        { "KyCLAF_FlatButton", 1.3f, 1.0f },
+        { "KyCLAF_MsliderCtrlButton", 1.3f, 1.0f },
+    };
+    const Colour mild (0xff406080);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.look);
+        auto look = makeLook (c.look);
+        TestButton button (*look, "");
+        button.setColour (juce::TextButton::buttonColourId, mild);
+        stage.place (button, { 20, 20, 60, 30 });
+
+        const auto unfocused = stage.capture (button).getPixelAt (6, 15);
+        button.setWantsKeyboardFocus (true);
+        button.grabKeyboardFocus();
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return button.hasKeyboardFocus (true); }));
+        const auto focused = stage.capture (button).getPixelAt (6, 15);
+
+        EXPECT_TRUE (kylook::coloursNear (unfocused, mild.withMultipliedSaturation (c.unfocused), 2)) << unfocused.toDisplayString (true);
+        EXPECT_TRUE (kylook::coloursNear (focused, mild.withMultipliedSaturation (c.focused), 2)) << focused.toDisplayString (true);
+        button.giveAwayKeyboardFocus();
+    }
 }
 
 TEST_F (ButtonLookTest, ArrowTextsAreDrawnAsChevrons)

@@ -3,10 +3,11 @@
 #include <JuceHeader.h>
 #include <array>
 #include "TestHelpers.h"
+#include "RealMouse.h"
 
 // A real top-level window on the (Xvfb) desktop that hosts one widget at a time over a black
-// backdrop, moves the real pointer over it and presses it through the window's peer, and
-// captures what the window shows. Used by the look tests and their gallery sheets.
+// backdrop, moves and presses the X server's pointer over it (XTest), and captures what the
+// window shows. Used by the look tests and their gallery sheets.
 namespace kylook
 {
 enum class WidgetState { off, on, over, down };
@@ -60,16 +61,16 @@ public:
         return createComponentSnapshot (widget.getBounds(), true, 1.0f);
     }
 
-    // Moves the pointer onto a point of the widget: the real pointer is warped there (the
-    // framework asks the display where it is for isMouseOver) and the move is delivered
-    // through the window's peer, the road the display's own pointer events take.
+    // Moves the pointer onto a point of the widget and waits until the window has delivered
+    // the move (the widget is under the mouse and has had its mouseEnter).
     bool pointerOver (juce::Component& widget, juce::Point<int> local)
     {
-        const auto global = widget.localPointToGlobal (local);
-        juce::Desktop::setMousePosition (global);
-        deliver (global.toFloat(), false);
-        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-        return (under == &widget || widget.isParentOf (under)) && widget.isMouseOver (true);
+        kymouse::moveTo (widget, local);
+        return kytest::pumpUntil ([&widget]
+        {
+            auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            return (under == &widget || widget.isParentOf (under)) && widget.isMouseOver (true);
+        });
     }
 
     bool pointerOverCentre (juce::Component& widget)
@@ -80,16 +81,22 @@ public:
     // Presses or releases the left button where the pointer is.
     void pressPointer (bool down)
     {
-        deliver (juce::Desktop::getInstance().getMainMouseSource().getScreenPosition(), down);
+        if (down)
+            kymouse::press();
+        else
+            kymouse::release();
+        kytest::pumpUntil ([down] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown() == down; });
     }
 
     // Takes the pointer off the window.
     void parkPointer()
     {
-        const juce::Point<int> away (1900, 1180);
-        juce::Desktop::setMousePosition (away);
-        if (getPeer() != nullptr)
-            deliver (away.toFloat(), false);
+        kymouse::moveTo (juce::Point<int> (1900, 1180));
+        kytest::pumpUntil ([this]
+        {
+            auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+            return under != this && ! isParentOf (under);
+        });
     }
 
     // Brings a button into a state and captures it: off (not toggled, pointer away), on
@@ -114,18 +121,6 @@ public:
         }
         button.setToggleState (false, juce::dontSendNotification);
         return image;
-    }
-
-private:
-    void deliver (juce::Point<float> screenPos, bool leftButtonDown)
-    {
-        auto* peer = getPeer();
-        jassert (peer != nullptr);
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screenPos),
-                                leftButtonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)
-                                               : juce::ModifierKeys(),
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                juce::Time::currentTimeMillis());
     }
 
     JUCE_DECLARE_NON_COPYABLE (LookStage)
