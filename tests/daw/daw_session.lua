@@ -1,7 +1,7 @@
 -- Runs the plugin inside an Ardour session on the dummy audio backend (ardour7-lua).
 --
---   ardour7-lua daw_session.lua create <session folder> <expect notes 0|1>
---   ardour7-lua daw_session.lua reload <session folder> <expect notes 0|1>
+--   ardour7-lua daw_session.lua create <session folder>
+--   ardour7-lua daw_session.lua reload <session folder>
 --
 -- "create" makes a session with one MIDI track holding the plugin and, after it, the test
 -- MIDI logger; it lists the plugin's parameters, sets a pattern through parameters, plays
@@ -12,7 +12,6 @@
 -- and the script ends with an error (exit code 1) after closing the session.
 
 local phase, folder = arg[1], arg[2]
-local expectNotes = arg[3] == "1"
 assert (phase == "create" or phase == "reload", "first argument: create or reload")
 assert (folder ~= nil, "second argument: session folder")
 
@@ -295,11 +294,7 @@ local function runCreate ()
 	checkPatternValues (proc, "after setting")
 
 	local events, allNotesOff = playWindow (logger)
-	if expectNotes then
-		checkNotes (events, allNotesOff, "first run")
-	else
-		print ("SKIP note checks: the engine switch is off")
-	end
+	checkNotes (events, allNotesOff, "first run")
 
 	check (Session:save_state ("", false, false, false, false, false) == 0, "the session was saved")
 	plugin = nil
@@ -331,11 +326,7 @@ local function runReload ()
 	checkPatternValues (proc, "after the reload")
 
 	local events, allNotesOff = playWindow (logger)
-	if expectNotes then
-		checkNotes (events, allNotesOff, "after the reload")
-	else
-		print ("SKIP note checks: the engine switch is off")
-	end
+	checkNotes (events, allNotesOff, "after the reload")
 	proc = nil
 	logger = nil
 end

@@ -9,11 +9,6 @@
 # XDG folders point there, and the plugin path names only a private copy of the module.
 set -euo pipefail
 
-# Engine switch: 1 checks that the pattern plays the expected notes in both runs and that
-# the reloaded session sends the same messages. Keep it at 0 while the plugin plays no
-# notes; the environment can override it to try the checks.
-KYZAN_DAW_EXPECT_NOTES=${KYZAN_DAW_EXPECT_NOTES:-0}
-
 module=${1:?path to the VST2 module}
 work=${2:?work folder}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,10 +50,10 @@ cp "$here/KyTestMidiLogger.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
 
 run_phase() {
     local phase=$1
-    echo "== $phase (note checks: $([ "$KYZAN_DAW_EXPECT_NOTES" = 1 ] && echo on || echo "OFF, engine switch KYZAN_DAW_EXPECT_NOTES=0"))"
+    echo "== $phase"
     local rc=0
     (cd "$work" && timeout -k 10 "$run_timeout" stdbuf -oL -eL "$lua_tool" "$here/daw_session.lua" "$phase" \
-        "$work/session" "$KYZAN_DAW_EXPECT_NOTES") > "$work/$phase.log" 2>&1 || rc=$?
+        "$work/session") > "$work/$phase.log" 2>&1 || rc=$?
     # Ardour notes each of the plugin's non-automatable parameters on a reload; skip those.
     grep -v '^Ignored automation data for non-automatable parameter' "$work/$phase.log" || true
     [ $rc -ne 124 ] || fail "$phase run timed out after $run_timeout s"
@@ -75,9 +70,7 @@ run_phase reload
 
 # Both runs must send the same messages in the same order (positions are checked against
 # the expected notes inside each run).
-if [ "$KYZAN_DAW_EXPECT_NOTES" = 1 ]; then
-    diff <(cut -d' ' -f3- "$work/create.events") <(cut -d' ' -f3- "$work/reload.events") \
-        || fail "the reloaded session sent other MIDI messages than the first run"
-    echo "ok   the reloaded session sent the same messages as the first run"
-fi
+diff <(cut -d' ' -f3- "$work/create.events") <(cut -d' ' -f3- "$work/reload.events") \
+    || fail "the reloaded session sent other MIDI messages than the first run"
+echo "ok   the reloaded session sent the same messages as the first run"
 echo "DAW test passed"
