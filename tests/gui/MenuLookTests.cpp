@@ -182,6 +182,26 @@ TEST_F (MenuLookTest, FlatButtonMenuIsAnOutlinedButtonWithTextSizedFromItsWidth)
     EXPECT_EQ (kylook::countNear (image, boxBgC, 6), 0);
 }
 
+TEST_F (MenuLookTest, FlatMenuBarIsATranslucentGradientBetweenTwoContrastingRows)
+{
+    KyCLAF_FlatMenu look;
+    juce::MenuBarComponent bar (nullptr);
+    bar.setColour (juce::TextButton::buttonColourId, Colour (0xff6080c0));
+    bar.setLookAndFeel (&look);
+    stage.place (bar, { 20, 20, 200, 24 });
+    const auto image = stage.capture (bar);
+    bar.setLookAndFeel (nullptr);
+
+    const auto colour = Colour (0xff6080c0).withAlpha (0.4f);
+    const auto edge = kylook::onBackdrop (colour.contrasting (0.15f));
+    EXPECT_TRUE (kylook::coloursNear (image.getPixelAt (100, 0), edge, 2));
+    EXPECT_TRUE (kylook::coloursNear (image.getPixelAt (100, 23), edge, 2));
+    // Top to bottom the fill darkens from the colour towards it darkened by 0.2.
+    EXPECT_TRUE (kylook::coloursNear (image.getPixelAt (100, 1), kylook::onBackdrop (colour), 3));
+    EXPECT_TRUE (kylook::coloursNear (image.getPixelAt (100, 22), kylook::onBackdrop (colour.darker (0.2f)), 3));
+    EXPECT_GT (image.getPixelAt (100, 1).getBrightness(), image.getPixelAt (100, 22).getBrightness());
+}
+
 //==============================================================================
 namespace
 {
