@@ -469,6 +469,13 @@ TEST (KyCLAF_Main, RealPopupMenusUseTheLookWithNoBorder)
         { nullptr, 0xffd3d3d3 },
     };
 
+    // An open menu closes itself when no window of the process has the keyboard focus.
+    editor.setWantsKeyboardFocus (true);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return juce::Process::isForegroundProcess(); }));
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.look != nullptr ? "main menu look" : "default look");
@@ -478,15 +485,18 @@ TEST (KyCLAF_Main, RealPopupMenusUseTheLookWithNoBorder)
         menu.addItem (2, "Save Preset");
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 10, 10 }).withMinimumWidth (200));
 
-        juce::Component* window = nullptr;
+        // The menu window belongs to the framework: hold it safely, it may close by itself.
+        juce::Component::SafePointer<juce::Component> window;
         kytest::pumpUntil ([&] {
             for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-                if (auto* comp = juce::Desktop::getInstance().getComponent (i); comp->isShowing() && comp->getWidth() >= 200)
+                if (auto* comp = juce::Desktop::getInstance().getComponent (i);
+                    comp != &editor && comp->isShowing() && comp->getWidth() >= 200)
                     window = comp;
             return window != nullptr;
         });
         ASSERT_NE (window, nullptr);
         kytest::pumpMessages (50);
+        ASSERT_NE (window, nullptr);
 
         const auto image = window->createComponentSnapshot (window->getLocalBounds());
         kylook::writePng (image, kylook::outputFolder ("menus").getChildFile (c.look != nullptr ? "main-menu.png" : "default-menu.png"));
