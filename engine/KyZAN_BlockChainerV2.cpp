@@ -65,7 +65,8 @@ void KyZAN_BlockChainerV2::setParameter (const int& localIndex, const int& snaps
 
 void KyZAN_BlockChainerV2::applyPendingSpeedChange()
 {
-    if (speedChangePending_.exchange (false, std::memory_order_acquire))
+    if (speedChangePending_.load (std::memory_order_relaxed)
+        && speedChangePending_.exchange (false, std::memory_order_acquire))
         updatePhaseStuff();
 }
 
@@ -151,7 +152,7 @@ void KyZAN_BlockChainerV2::processBlock (const TransportRecord& transport, Chain
     if (bps > 0.0)
     {
         const double samplesToBoundary = (nextStepBeat_ - p0) / bps;
-        const double firstSample = std::ceil (samplesToBoundary - 1.0e-4);
+        const double firstSample = kyzan::fastCeil (samplesToBoundary - 1.0e-4);
         if (firstSample < (double) numSamples)
         {
             const int offset = juce::jmax (0, (int) firstSample);

@@ -38,6 +38,20 @@ inline int floorMod (int value, int divisor) noexcept
     return r < 0 ? r + divisor : r;
 }
 
+// floor and ceil for values well inside the range of long long, without a library call
+// (the audio thread's per-block arithmetic).
+inline double fastFloor (double x) noexcept
+{
+    const auto t = (double) (long long) x;
+    return t > x ? t - 1.0 : t;
+}
+
+inline double fastCeil (double x) noexcept
+{
+    const auto t = (double) (long long) x;
+    return t < x ? t + 1.0 : t;
+}
+
 inline double floorMod (double value, double divisor) noexcept
 {
     const double r = std::fmod (value, divisor);

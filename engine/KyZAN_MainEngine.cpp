@@ -82,29 +82,29 @@ void KyZAN_MainEngine::handleStop()
     restartPending_ = true;
 }
 
-void KyZAN_MainEngine::sendAllNotesOff (juce::MidiBuffer& midiMessages, int numSamples)
+void KyZAN_MainEngine::sendAllNotesOff (int numSamples)
 {
-    midiMessages.clear();
+    blockEvents_.clear();
 
     for (int t = 0; t < numUnits; ++t)
     {
         const int channel = juce::jlimit (1, 16, channelCurrent_[(size_t) t]);
-        const juce::uint8 bytes[3] = { (juce::uint8) (0xb0 | (channel - 1)), 123, 0 };
         // Offsets 0..7 in track order, but never beyond the block's last sample.
-        midiMessages.addEvent (bytes, 3, juce::jmin (t, numSamples - 1));
+        blockEvents_.add (juce::jmin (t, numSamples - 1), (juce::uint8) (0xb0 | (channel - 1)), 123, 0);
     }
 
     for (auto* block : seqBlocks_)
         block->clearSoundingNotes();
 }
 
-void KyZAN_MainEngine::renderAdvancingBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush, float swing)
+void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float swing)
 {
     const double beatsPerSample = (double) bpm_ / 60.0 / sampleRate_;
 
     // A chainer reports one boundary per call: blocks longer than the shortest chain
     // step (half a beat) are rendered in slices, which happens only at extreme tempos.
-    const int maxSlice = juce::jmax (1, (int) (0.5 / beatsPerSample));
+    const int maxSlice = (double) numSamples * beatsPerSample < 0.5 ? numSamples
+                                                                  : juce::jmax (1, (int) (0.5 / beatsPerSample));
 
     // A host that loops without splitting its block at the loop end plays the rest of the
     // block from the loop start: render that part as such.
@@ -125,14 +125,15 @@ void KyZAN_MainEngine::renderAdvancingBlock (juce::MidiBuffer& midiMessages, int
 
         for (int c = 0; c < numRenderedUnits; ++c)
         {
-            blockChainers_[c]->applyPendingSpeedChange();
-            blockChainers_[c]->processBlock (slice, chainStepRecords_[(size_t) c], beatsPerSample, length);
+            auto* chainer = blockChainers_.getUnchecked (c);
+            chainer->applyPendingSpeedChange();
+            chainer->processBlock (slice, chainStepRecords_[(size_t) c], beatsPerSample, length);
         }
 
         const bool lastSlice = start + length >= numSamples;
         for (int t = 0; t < numRenderedUnits; ++t)
-            seqBlocks_[t]->processBlock (midiMessages, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                         muteCurrent_[(size_t) t], true, length, flush && lastSlice, start);
+            seqBlocks_.getUnchecked (t)->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                                      muteCurrent_[(size_t) t], true, length, flush && lastSlice, start);
         start += length;
     }
 }
@@ -141,6 +142,8 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
 {
     if (numSamples <= 0)
         return;
+
+    blockEvents_.clear();
 
     // One position per block: JUCE 7's play head reports an optional position; a block
     // without one, or without a song position, plays nothing.
@@ -195,12 +198,12 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
 
     if (advance)
     {
-        renderAdvancingBlock (midiMessages, numSamples, flush, swing);
+        renderAdvancingBlock (numSamples, flush, swing);
     }
     else
     {
         for (int t = 0; t < numRenderedUnits; ++t)
-            seqBlocks_[t]->processBlock (midiMessages, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+            seqBlocks_[t]->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
                                          muteCurrent_[(size_t) t], false, numSamples, flush);
 
         if (notesOffArmed_)
@@ -208,8 +211,10 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
             if (notesOffCountdown_-- <= 1)
             {
                 notesOffArmed_ = false;
-                sendAllNotesOff (midiMessages, numSamples);
+                sendAllNotesOff (numSamples);
             }
         }
     }
+
+    blockEvents_.writeTo (midiMessages, KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
 }

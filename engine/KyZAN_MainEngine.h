@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ChainStepRecord.h"
+#include "KyZAN_BlockEvents.h"
 #include "KyZAN_MainEngineBase.h"
 #include "TransportRecord.h"
 
@@ -28,8 +29,10 @@ private:
     void applyHostTempo (float bpm);
     bool runStartGate (double ppqPosition);
     void handleStop();
-    void sendAllNotesOff (juce::MidiBuffer& midiMessages, int numSamples);
-    void renderAdvancingBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush, float swing);
+    void sendAllNotesOff (int numSamples);
+    void renderAdvancingBlock (int numSamples, bool flush, float swing);
+
+    KyZAN_BlockEvents blockEvents_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_MainEngine)
 };

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ChainStepRecord.h"
+#include "KyZAN_BlockEvents.h"
 #include "KyZAN_Phasor.h"
 #include "KyZAN_SBV2_DataHandler.h"
 #include "KyZAN_SBV2_StepPosNoteOutHandler.h"
@@ -42,9 +43,9 @@ public:
     // Drops a note scheduled but not yet fired. Audio thread.
     void reset();
 
-    // Writes this track's events of the next numSamples samples into midi, at
+    // Adds this track's events of the next numSamples samples to the block's events, at
     // sampleOffset + their position. Audio thread.
-    void processBlock (juce::MidiBuffer& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
+    void processBlock (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                        const float& swing, const int& channel, const bool& mute, bool advance,
                        const int& numSamples, const bool& flush, int sampleOffset = 0);
 
@@ -73,7 +74,20 @@ public:
 private:
     void handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
                       const ChainStepRecord& record, float swing, bool noSwing);
-    void fireNote (juce::MidiBuffer& midi, int sample, int sampleOffset, int channel, bool mute);
+    void fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute);
+
+    // The next step onset, kept from one block to the next (samples from the current
+    // block start) and recomputed only after an onset or a chain step, or when the
+    // chainer's rate, the block size, the snapshot or the master chainer changed.
+    struct NextOnset
+    {
+        bool valid = false;
+        int at = 0;
+        int step = 0;
+        float phaseInc = 0.0f;
+        int size = 0, snapshot = 0, master = 0;
+    };
+    NextOnset nextOnset_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_SeqBlockV2)
 };

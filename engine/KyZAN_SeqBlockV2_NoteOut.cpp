@@ -10,30 +10,18 @@ namespace
 constexpr int never = std::numeric_limits<int>::max();
 constexpr double stepEpsilon = 0.00001;
 
-// Adds a three-byte message unless the buffer would grow beyond the room its owner
-// reserved (far more than a block carries): the audio thread never allocates.
-void addShortMessage (juce::MidiBuffer& midi, juce::uint8 status, int data1, int data2, int sample)
-{
-    constexpr int bytesPerEvent = 3 + (int) sizeof (juce::int32) + (int) sizeof (juce::uint16);
-    if (midi.data.size() + bytesPerEvent > KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes)
-        return;
-
-    const juce::uint8 bytes[3] = { status, (juce::uint8) (data1 & 0x7f), (juce::uint8) (data2 & 0x7f) };
-    midi.addEvent (bytes, 3, sample);
-}
-
 juce::uint8 channelBits (int channel) noexcept
 {
     return (juce::uint8) kyzan::clampIndex (channel - 1, 15);
 }
 
-void addNoteOff (juce::MidiBuffer& midi, const KyZAN_SBV2_StepPosNoteOutHandler::SoundingNote& n, int sample)
+void addNoteOff (KyZAN_BlockEvents& events, const KyZAN_SBV2_StepPosNoteOutHandler::SoundingNote& n, int sample)
 {
-    addShortMessage (midi, (juce::uint8) (0x80 | channelBits (n.channel)), n.note, 0, sample);
+    events.add (sample, (juce::uint8) (0x80 | channelBits (n.channel)), (juce::uint8) (n.note & 0x7f), 0);
 }
 } // namespace
 
-void KyZAN_SeqBlockV2::processBlock (juce::MidiBuffer& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
+void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                                      const float& swing, const int& channel, const bool& mute, bool advance,
                                      const int& numSamples, const bool& flush, int sampleOffset)
 {
@@ -41,18 +29,46 @@ void KyZAN_SeqBlockV2::processBlock (juce::MidiBuffer& midi, const std::array<Ch
     if (N <= 0)
         return;
 
-    const auto& data = snapshotData_[(size_t) currentSnapshot_.load (std::memory_order_relaxed)];
-    const auto& record = chainRecords[(size_t) masterChainer_.load (std::memory_order_relaxed)];
-    const bool noSwing = ! (swing > 0.0f && swingOn_.load (std::memory_order_relaxed));
+    const int snapshot = currentSnapshot_.load (std::memory_order_relaxed);
+    const int master = masterChainer_.load (std::memory_order_relaxed);
+    const auto& data = snapshotData_[(size_t) snapshot];
+    const auto& record = chainRecords[(size_t) master];
 
     // Phase of the chain step being played: segmentPhase at sample segmentStart, rising by
     // inc per sample. A chainer that is not rendered reports no increment: no onsets.
     const double inc = advance ? (double) record.phaseInc : 0.0;
     const int numStarts = advance ? record.numStarts : 0;
+
+    auto blockSize = [&data, this]
+    {
+        return kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
+                                      .load (std::memory_order_relaxed), 7);
+    };
+
+    auto& next = nextOnset_;
+    if (inc <= 0.0 || next.phaseInc != record.phaseInc || next.snapshot != snapshot || next.master != master
+        || next.size != blockSize())
+        next.valid = false;
+
+    // Most blocks hold no event of this track: only carry the times into the next block.
+    if (numStarts == 0 && ! flush
+        && (inc <= 0.0 || (next.valid && next.at >= N))
+        && (noteOffQueue_.empty() || noteOffQueue_.front().offAt >= N)
+        && (! notePending_ || pendingDelay_ >= N))
+    {
+        if (! noteOffQueue_.empty())
+            noteOffQueue_.front().offAt -= N;
+        if (notePending_)
+            pendingDelay_ -= N;
+        if (next.valid && next.at != never)
+            next.at -= N;
+        return;
+    }
+
+    const bool noSwing = ! (swing > 0.0f && swingOn_.load (std::memory_order_relaxed));
     int nextStart = 0;
     int segmentStart = 0;
     double segmentPhase = (double) record.phaseAtBlockStart;
-    phaseInc_ = (float) inc;
 
     int cursor = 0;
     for (;;)
@@ -63,29 +79,28 @@ void KyZAN_SeqBlockV2::processBlock (juce::MidiBuffer& midi, const std::array<Ch
 
         // The next step onset: now if the phase already stands on another step, otherwise
         // the first sample at or after the next step's boundary.
-        int onsetAt = never;
-        int onsetStep = 0;
-        if (inc > 0.0)
+        if (inc > 0.0 && ! next.valid)
         {
-            const int size = kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
-                                                    .load (std::memory_order_relaxed), 7);
+            const int size = blockSize();
             const double steps = (double) (size + 1) + stepEpsilon;
             const double phaseNow = segmentPhase + (double) (cursor - segmentStart) * inc;
-            const int stepNow = kyzan::clampIndex ((int) std::floor (steps * phaseNow), size);
+            const int stepNow = kyzan::clampIndex ((int) kyzan::fastFloor (steps * phaseNow), size);
 
+            next = { true, never, 0, record.phaseInc, size, snapshot, master };
             if (currentStep_ < 0 || stepNow != currentStep_)
             {
-                onsetAt = cursor;
-                onsetStep = stepNow;
+                next.at = cursor;
+                next.step = stepNow;
             }
             else if (currentStep_ < size)
             {
                 const double samplesAhead = ((double) (currentStep_ + 1) / steps - segmentPhase) / inc;
-                const double at = (double) segmentStart + std::ceil (samplesAhead - 1.0e-4);
-                onsetAt = at >= (double) N ? never : juce::jmax (cursor + 1, (int) at);
-                onsetStep = currentStep_ + 1;
+                const double at = (double) segmentStart + kyzan::fastCeil (samplesAhead - 1.0e-4);
+                next.at = at >= 1.0e9 ? never : juce::jmax (cursor + 1, (int) at);
+                next.step = currentStep_ + 1;
             }
         }
+        const int onsetAt = inc > 0.0 ? next.at : never;
 
         const int t = juce::jmin (juce::jmin (offAt, fireAt), juce::jmin (chainAt, onsetAt));
         if (t >= N)
@@ -105,10 +120,14 @@ void KyZAN_SeqBlockV2::processBlock (juce::MidiBuffer& midi, const std::array<Ch
             currentStep_ = -1;
             segmentStart = t;
             segmentPhase = (double) start.startPhase;
+            phase_ = start.startPhase;
+            phaseInc_ = (float) inc;
+            next.valid = false;
         }
         else if (onsetAt == t)
         {
-            handleOnset (t, onsetStep, data, record, swing, noSwing);
+            handleOnset (t, next.step, data, record, swing, noSwing);
+            next.valid = false;
         }
         else
         {
@@ -121,7 +140,8 @@ void KyZAN_SeqBlockV2::processBlock (juce::MidiBuffer& midi, const std::array<Ch
         noteOffQueue_.front().offAt -= N;
     if (notePending_)
         pendingDelay_ -= N;
-    phase_ = (float) (segmentPhase + (double) (N - segmentStart) * inc);
+    if (next.valid && next.at != never)
+        next.at -= N;
 
     if (flush)
     {
@@ -190,7 +210,7 @@ void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SB
     pendingNoteLength_ = juce::jmax (stepLength - offset - 1, 10);
 }
 
-void KyZAN_SeqBlockV2::fireNote (juce::MidiBuffer& midi, int sample, int sampleOffset, int channel, bool mute)
+void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute)
 {
     notePending_ = false;
 
@@ -208,7 +228,7 @@ void KyZAN_SeqBlockV2::fireNote (juce::MidiBuffer& midi, int sample, int sampleO
         {
             const int note = outNote_.load (std::memory_order_relaxed) & 0x7f;
             const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (pendingVelocity_ * 127.0f));
-            addShortMessage (midi, (juce::uint8) (0x90 | channelBits (channel)), note, velocity, sampleOffset + sample);
+            midi.add (sampleOffset + sample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
 
             // The note lasts half a step from its note-on, shorter when a shift leaves less room.
             const int length = juce::jmax (1, juce::jmin ((int) (pendingStepSamples_ * 0.5f), pendingNoteLength_));
