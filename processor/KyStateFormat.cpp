@@ -56,29 +56,57 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::treeToXml (const juce::ValueTre
     return element;
 }
 
-juce::ValueTree KyStateFormat::xmlToTree (const juce::XmlElement& element)
+namespace
 {
-    juce::ValueTree tree (element.getTagName());
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        tree.setProperty (element.getAttributeName (i), element.getAttributeValue (i), nullptr);
-
+bool hasTextContent (const juce::XmlElement& element)
+{
     for (auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            tree.appendChild (xmlToTree (*child), nullptr);
-
-    return tree;
+        if (child->isTextElement() || hasTextContent (*child))
+            return true;
+    return false;
 }
 
-juce::Array<const juce::XmlElement*> KyStateFormat::childElements (const juce::XmlElement& element)
+void removeTextContent (juce::XmlElement& element)
 {
-    juce::Array<const juce::XmlElement*> children;
-
+    element.deleteAllTextElements();
     for (auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            children.add (child);
+        removeTextContent (*child);
+}
 
-    return children;
+// The framework turns an attribute named "base64:" + name into a binary property named
+// name (an empty one for "base64:" alone), which our texts never hold and which could not
+// be written back as XML: such properties are dropped.
+void dropForeignProperties (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumProperties(); --i >= 0;)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (name.isNull() || tree.getProperty (name).isBinaryData())
+            tree.removeProperty (name, nullptr);
+    }
+
+    for (auto child : tree)
+        dropForeignProperties (child);
+}
+} // namespace
+
+juce::ValueTree KyStateFormat::xmlToTree (const juce::XmlElement& element)
+{
+    juce::ValueTree tree;
+
+    if (hasTextContent (element))
+    {
+        juce::XmlElement copy (element);
+        removeTextContent (copy);
+        tree = juce::ValueTree::fromXml (copy);
+    }
+    else
+    {
+        tree = juce::ValueTree::fromXml (element);
+    }
+
+    dropForeignProperties (tree);
+    return tree;
 }
 
 void KyStateFormat::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData)
@@ -127,15 +155,13 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, in
 
 std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::String& text)
 {
-    // A document type declaration lets the parser expand entities defined in the text,
-    // recursively and without bound; the state never carries one.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || nestsDeeperThan (text, maxNestingDepth))
+    if (hasUnsafeMarkup (text, maxNestingDepth))
         return nullptr;
 
     return juce::parseXML (text);
 }
 
-bool KyStateFormat::nestsDeeperThan (const juce::String& text, int limit)
+bool KyStateFormat::hasUnsafeMarkup (const juce::String& text, int limit)
 {
     int depth = 0;
     auto p = text.getCharPointer();
@@ -153,7 +179,20 @@ bool KyStateFormat::nestsDeeperThan (const juce::String& text, int limit)
             continue;
         }
 
-        if (next == '!' || next == '?')
+        if (next == '!')
+        {
+            // A document type declaration lets the parser expand entities defined in the
+            // text, recursively and without bound; the state never carries one.
+            auto word = p + 1;
+            bool isDoctype = true;
+            for (const char* d = "DOCTYPE"; *d != 0 && isDoctype; ++d)
+                isDoctype = juce::CharacterFunctions::toUpperCase (word.getAndAdvance()) == (juce::juce_wchar) *d;
+            if (isDoctype)
+                return true;
+            continue;
+        }
+
+        if (next == '?')
             continue;
 
         // An opening tag: find its end, stepping over quoted attribute values, and see

@@ -29,9 +29,6 @@ public:
     // text property, every child element (text content skipped) as a child tree.
     static juce::ValueTree xmlToTree (const juce::XmlElement& element);
 
-    // The child elements of an element in order, text content skipped.
-    static juce::Array<const juce::XmlElement*> childElements (const juce::XmlElement& element);
-
     // Writes the chunk of an element into destData, replacing its content.
     static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
@@ -48,8 +45,8 @@ public:
     // The state's trees nest four deep; anything far deeper is not a state of ours.
     static constexpr int maxNestingDepth = 64;
 
-    // True when the elements of the text nest deeper than the limit. Counts generously
-    // (markup inside comments and similar sections counts too), never less than the
-    // parser will recurse.
-    static bool nestsDeeperThan (const juce::String& text, int limit);
+    // True when the text holds a document type declaration or elements nested deeper
+    // than the limit. Counts generously (markup inside comments and similar sections
+    // counts too), never less deep than the parser will recurse.
+    static bool hasUnsafeMarkup (const juce::String& text, int limit);
 };

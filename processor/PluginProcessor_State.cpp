@@ -97,21 +97,14 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     presetName_ = xml->getStringAttribute (presetNameAttr);
     currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));
 
-    // One pass over the attributes: a missing parameter reads 0 (not its default), a
-    // repeated one takes its first value.
+    // The whole element as a tree: its properties are the attributes, its children the
+    // snapshot trees. A missing parameter reads 0 (not its default).
+    auto whole = KyStateFormat::xmlToTree (*xml);
+
     std::vector<float> values (paramIdentifiers_.size(), 0.0f);
-    std::vector<bool> found (paramIdentifiers_.size(), false);
-
-    for (int a = 0; a < xml->getNumAttributes(); ++a)
-    {
-        const int index = paramIndexOf (xml->getAttributeName (a));
-
-        if (index >= 0 && ! found[(size_t) index])
-        {
-            found[(size_t) index] = true;
-            values[(size_t) index] = KyStateFormat::toUnitValue (xml->getAttributeValue (a));
-        }
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        if (const auto* v = whole.getPropertyPointer (paramIdentifiers_[i]))
+            values[i] = KyStateFormat::toUnitValue (*v);
 
     // Track 1's snapshot selection first, then every parameter in table order.
     const int firstSelector = trkSnapshotParamIndex_[0];
@@ -124,17 +117,19 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         instrumentNames_[t] = xml->getStringAttribute (instrumentNameAttr (t), "---");
 
     // The trees by child position, whatever their names.
-    const auto children = KyStateFormat::childElements (*xml);
+    const int numChildren = whole.getNumChildren();
+    const auto trkTree = whole.getChild (0), bcTree = whole.getChild (1), gtrkTree = whole.getChild (2);
+    whole.removeAllChildren (nullptr);
 
-    if (! children.isEmpty())
+    if (numChildren > 0)
     {
-        snapshotTrkTree_ = KyStateFormat::xmlToTree (*children[0]);
+        snapshotTrkTree_ = trkTree;
 
-        if (children.size() > 1)
-            snapshotBcTree_ = KyStateFormat::xmlToTree (*children[1]);
+        if (numChildren > 1)
+            snapshotBcTree_ = bcTree;
 
-        if (children.size() > 2)
-            snapshotGtrkTree_ = KyStateFormat::xmlToTree (*children[2]);
+        if (numChildren > 2)
+            snapshotGtrkTree_ = gtrkTree;
 
         // Both trees, also one the state did not carry: the engine then reloads from
         // what the model holds, never from stale or empty trees.
