@@ -4,6 +4,7 @@
 #include <JuceHeader.h>
 #include <cstdint>
 #include <cstdlib>
+#include "KyStateFormat.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -33,8 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     processor->setStateInformation (data, (int) size);
 
-    juce::MemoryBlock saved;
-    processor->getStateInformation (saved);
+    // Saving is the costly part: only after an input the chunk reader let through.
+    if (KyStateFormat::readChunk (data, (int) size) != nullptr)
+    {
+        juce::MemoryBlock saved;
+        processor->getStateInformation (saved);
+    }
 
     // Switch track 1 and chainer 1 to a snapshot picked by the input: reads loaded nodes.
     const float pick = size > 0 ? (float) (data[size - 1] % 8) / 7.0f : 0.0f;

@@ -1,6 +1,7 @@
 #include "KyStateFormat.h"
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 juce::String KyStateFormat::formatNumber (double value)
@@ -16,12 +17,30 @@ juce::String KyStateFormat::formatNumber (double value)
     return juce::String (buffer, (size_t) (result.ptr - buffer));
 }
 
+double KyStateFormat::readNumber (const juce::String& text)
+{
+    // The framework's own reader overflows a signed int on long exponents; from_chars
+    // reads the same grammar without locale and without undefined behaviour.
+    auto p = text.getCharPointer().findEndOfWhitespace();
+    const char* start = p.getAddress();
+    const char* end = start + std::strlen (start);
+
+    if (start != end && *start == '+' && (end - start < 2 || start[1] != '-'))
+        ++start;
+
+    double number = 0.0;
+    if (std::from_chars (start, end, number, std::chars_format::general).ec != std::errc())
+        return 0.0;
+
+    return number;
+}
+
 float KyStateFormat::toUnitValue (const juce::var& value)
 {
     double number = 0.0;
 
     if (value.isString())
-        number = value.toString().getDoubleValue();
+        number = readNumber (value.toString());
     else if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
         number = (double) value;
 

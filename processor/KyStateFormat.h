@@ -15,6 +15,11 @@ public:
     // exponent form below 0.0001; always with a '.' whatever the process locale.
     static juce::String formatNumber (double value);
 
+    // A text read as a decimal number: leading blanks, a sign, digits with a point and an
+    // exponent; reading stops at the first other character; no digits (or a number out
+    // of the double range) read 0.
+    static double readNumber (const juce::String& text);
+
     // A value as a number in 0..1: numbers as they are, texts read as decimal numbers
     // (leading blanks, sign, digits, point, exponent; reading stops at the first other
     // character). Anything non-numeric or non-finite reads 0; the result is clamped.

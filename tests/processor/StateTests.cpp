@@ -371,3 +371,20 @@ TEST (StateFormat, NumbersIgnoreTheProcessLocale)
 
     std::setlocale (LC_NUMERIC, saved.c_str());
 }
+
+TEST (StateFormat, NumbersAreReadWithoutLocaleOrOverflow)
+{
+    struct Case { const char* text; double value; };
+    const Case cases[] = {
+        { "0.5", 0.5 }, { "  0.25abc", 0.25 }, { "+0.75", 0.75 }, { "-1", -1.0 }, { ".5", 0.5 },
+        { "5e-05", 0.00005 }, { "abc", 0.0 }, { "", 0.0 }, { "+-1", 0.0 }, { "1e400", 0.0 },
+        { "0.285714e984867095947", 0.0 }, { "0.79000002145767211914", (double) 0.79f },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (KyStateFormat::readNumber (c.text), c.value) << c.text;
+
+    EXPECT_EQ (KyStateFormat::toUnitValue (juce::String ("nan")), 0.0f);
+    EXPECT_EQ (KyStateFormat::toUnitValue (juce::String ("-inf")), 0.0f);
+    EXPECT_EQ (KyStateFormat::toUnitValue (7), 1.0f);
+    EXPECT_EQ (KyStateFormat::toUnitValue (juce::var()), 0.0f);
+}
