@@ -128,6 +128,25 @@ juce::ValueTree KyStateFormat::xmlToTree (const juce::XmlElement& element)
     return tree;
 }
 
+juce::ValueTree KyStateFormat::numericCopy (const juce::ValueTree& tree)
+{
+    if (! tree.isValid())
+        return {};
+
+    juce::ValueTree copy (tree.getType());
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        copy.setProperty (name, (double) toUnitValue (tree.getProperty (name)), nullptr);
+    }
+
+    for (const auto& child : tree)
+        copy.appendChild (numericCopy (child), nullptr);
+
+    return copy;
+}
+
 void KyStateFormat::writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData)
 {
     {

@@ -34,6 +34,10 @@ public:
     // text property, every child element (text content skipped) as a child tree.
     static juce::ValueTree xmlToTree (const juce::XmlElement& element);
 
+    // A deep copy of a snapshot tree whose every value is a number in 0..1 (toUnitValue),
+    // for readers that should never see outside text.
+    static juce::ValueTree numericCopy (const juce::ValueTree& tree);
+
     // Writes the chunk of an element into destData, replacing its content.
     static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 

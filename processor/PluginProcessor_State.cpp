@@ -148,7 +148,8 @@ void KyzanvellAudioProcessor::handSnapshotTreesToEngine()
     if (engine_ == nullptr)
         return;
 
-    engine_->snapshotTrkTree_ = snapshotTrkTree_.createCopy();
-    engine_->snapshotBcTree_ = snapshotBcTree_.createCopy();
+    // Copies of their own, with every value already read as a number in 0..1.
+    engine_->snapshotTrkTree_ = KyStateFormat::numericCopy (snapshotTrkTree_);
+    engine_->snapshotBcTree_ = KyStateFormat::numericCopy (snapshotBcTree_);
     startEngineReload (*engine_);
 }

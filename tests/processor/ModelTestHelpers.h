@@ -54,6 +54,23 @@ inline std::vector<float> nodeValues (const KyzanvellAudioProcessor& p, const ju
     return v;
 }
 
+// Two snapshot trees with the same shape whose values read as the same numbers.
+inline bool sameSnapshotValues (const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties() || a.getNumChildren() != b.getNumChildren())
+        return false;
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+        if (! b.hasProperty (name) || KyParamBase::readSnapshotValue (a, name) != KyParamBase::readSnapshotValue (b, name))
+            return false;
+    }
+    for (int c = 0; c < a.getNumChildren(); ++c)
+        if (! sameSnapshotValues (a.getChild (c), b.getChild (c)))
+            return false;
+    return true;
+}
+
 // Every parameter's normalised value.
 inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
 {

@@ -241,7 +241,7 @@ TEST (Snapshots, UndoOfASwitchRealignsTheEngineWithTheModel)
                nodeValues (p, u.node (p, 3), u.base (p), u.count()));
     EXPECT_EQ (nodeValues (p, p.engine_->snapshotTrkTree_.getChild (1).getChildWithName ("snap1"), u.base (p), u.count()),
                liveValues (p, u.base (p), u.count()));
-    EXPECT_TRUE (p.engine_->snapshotBcTree_.isEquivalentTo (p.snapshotBcTree_));
+    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, p.snapshotBcTree_));
 }
 
 TEST (GlobalSnapshot, SwitchStoresTheSelectionsAndRecallsTheTarget)

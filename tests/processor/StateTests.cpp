@@ -179,9 +179,9 @@ TEST (StateChunk, RoundTripBetweenTwoInstancesLosesNothing)
     EXPECT_EQ (norm (b, 139 + 142 * 3), 1.0f);
 
     // The engine got copies of the loaded trees.
-    EXPECT_TRUE (b.engine_->snapshotTrkTree_.isEquivalentTo (b.snapshotTrkTree_));
+    EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_));
     EXPECT_NE (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_);
-    EXPECT_TRUE (b.engine_->snapshotBcTree_.isEquivalentTo (b.snapshotBcTree_));
+    EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotBcTree_, b.snapshotBcTree_));
 
     // Every snapshot recalls the same values in both instances.
     for (int s = 0; s < 8; ++s)
@@ -302,10 +302,15 @@ TEST (StateChunk, ChildrenAreTakenByPosition)
     p.loadStateFromXML (xml.get());
 
     EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "whatever");
-    EXPECT_TRUE (p.engine_->snapshotTrkTree_.isEquivalentTo (p.snapshotTrkTree_));
+    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotTrkTree_, p.snapshotTrkTree_));
     EXPECT_TRUE (p.snapshotBcTree_.isEquivalentTo (bcBefore));
-    EXPECT_TRUE (p.engine_->snapshotBcTree_.isEquivalentTo (bcBefore));
+    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, bcBefore));
     EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (gtrkBefore));
+    // The engine's copy holds numbers only: the damaged texts already read as 0 and 1.
+    const auto engineSnap2 = p.engine_->snapshotTrkTree_.getChild (0).getChildWithName ("snap2");
+    EXPECT_TRUE (engineSnap2.getProperty ("t1_b1_v1").isDouble());
+    EXPECT_EQ ((double) engineSnap2.getProperty ("t1_b1_v1"), 0.0);
+    EXPECT_EQ ((double) engineSnap2.getProperty ("t1_b1_v2"), 1.0);
 
     // Switching to the damaged snapshot reads clamped numbers; to a missing one, zeros.
     p.setValueToValueTree (141, 1.0f / 7.0f);
