@@ -209,9 +209,7 @@ TEST (StateChunk, BadChunksChangeNothing)
     makeRichState (source);
     const auto goodText = chunkText (chunkOf (source));
 
-    juce::String deep;
-    for (int i = 0; i < 200000; ++i)
-        deep << "<a>";
+    const auto deep = juce::String::repeatedString ("<a>", 200000);
 
     const juce::String laughs = "<?xml version=\"1.0\"?><!DOCTYPE KYZANVELL [<!ENTITY a \"&a;&a;\">]><KYZANVELL presetName=\"&a;\"/>";
 

@@ -29,9 +29,11 @@ TEST (VstModule, ReportsItsIdentity)
     const char* const pinNames[] = { "Output L", "Output R" };
     for (int pin = 0; pin < 2; ++pin)
     {
-        VstPinProperties props {};
-        EXPECT_EQ (host.dispatch (effGetOutputProperties, pin, 0, &props), 1);
-        EXPECT_STREQ (props.label, pinNames[pin]);
+        // A host hands over the SDK's pin record, which ends in 48 spare bytes that the
+        // fst header leaves out; the plugin writes the short label's terminator into them.
+        struct { VstPinProperties props; char spare[48]; } record {};
+        EXPECT_EQ (host.dispatch (effGetOutputProperties, pin, 0, &record.props), 1);
+        EXPECT_STREQ (record.props.label, pinNames[pin]);
     }
 }
 
