@@ -3,13 +3,6 @@
 
 #include <cmath>
 
-namespace
-{
-// Host positions that differ from the expected one by more than this are a jump (loop,
-// locate) and restart the chain; smaller differences are drift and keep it running.
-constexpr double jumpToleranceBeats = 0.01;
-}
-
 KyZAN_BlockChainerV2::KyZAN_BlockChainerV2 (int chainerIndex)
     : chainerIndex_ (kyzan::clampIndex (chainerIndex, 7))
 {
@@ -38,6 +31,7 @@ void KyZAN_BlockChainerV2::updatePhaseStuff()
     if (newStepBeats != chainStepBeats_)
     {
         chainStepBeats_ = newStepBeats;
+        invChainStepBeats_ = 1.0 / newStepBeats;
         realignPending_ = true;
     }
 }
@@ -61,13 +55,6 @@ void KyZAN_BlockChainerV2::setParameter (const int& localIndex, const int& snaps
                 d.stepBlocks_[(size_t) (localIndex - 4)].store (kyzan::toIndex (value, 3), relaxed);
             break;
     }
-}
-
-void KyZAN_BlockChainerV2::applyPendingSpeedChange()
-{
-    if (speedChangePending_.load (std::memory_order_relaxed)
-        && speedChangePending_.exchange (false, std::memory_order_acquire))
-        updatePhaseStuff();
 }
 
 int KyZAN_BlockChainerV2::chainIndexForCounter (int counter)
@@ -107,8 +94,8 @@ void KyZAN_BlockChainerV2::beginChainStep (ChainStepRecord& record, int offset, 
     publishedStepPos_.store (index, std::memory_order_relaxed);
 }
 
-void KyZAN_BlockChainerV2::processBlock (const TransportRecord& transport, ChainStepRecord& record,
-                                         double beatsPerSample, int numSamples)
+void KyZAN_BlockChainerV2::processChainBlock (const TransportRecord& transport, ChainStepRecord& record,
+                                              double beatsPerSample, int numSamples)
 {
     record.numStarts = 0;
     record.samplesPerBeat = samplesPerBeat_;
@@ -119,7 +106,14 @@ void KyZAN_BlockChainerV2::processBlock (const TransportRecord& transport, Chain
     record.phaseInc = (float) (bps / L);
     phaseInc_ = record.phaseInc;
 
-    const bool jumped = hasExpectedPpq_ && std::abs (p0 - expectedPpq_) > jumpToleranceBeats + 2.0 * bps;
+    if (bps != lastBeatsPerSample_)
+    {
+        lastBeatsPerSample_ = bps;
+        samplesPerBeatExact_ = bps > 0.0 ? 1.0 / bps : 0.0;
+        jumpTolerance_ = jumpToleranceBeats + 2.0 * bps;
+    }
+
+    const bool jumped = hasExpectedPpq_ && std::abs (p0 - expectedPpq_) > jumpTolerance_;
     expectedPpq_ = p0 + (double) numSamples * bps;
     hasExpectedPpq_ = true;
 

@@ -42,11 +42,20 @@ public:
     void setParameter (const int& localIndex, const int& snapshot, const float& value);
 
     // Audio thread: takes a speed written since the last block into the rates.
-    void applyPendingSpeedChange();
+    void applyPendingSpeedChange()
+    {
+        if (speedChangePending_.load (std::memory_order_relaxed)
+            && speedChangePending_.exchange (false, std::memory_order_acquire))
+            updatePhaseStuff();
+    }
 
     // Audio thread: reports the chain steps that begin in the next numSamples samples.
     void processBlock (const TransportRecord& transport, ChainStepRecord& record,
-                       double beatsPerSample, int numSamples);
+                       double beatsPerSample, int numSamples)
+    {
+        if (! continueQuietly (transport.ppqPosition, record, beatsPerSample, numSamples))
+            processChainBlock (transport, record, beatsPerSample, numSamples);
+    }
 
     // Chain step index for a counter value, by the current snapshot's direction and size.
     int chainIndexForCounter (int counter);
@@ -60,10 +69,39 @@ public:
     std::unordered_map<juce::String, int> localIndexById_;
 
 private:
+    // Host positions that differ from the expected one by more than this are a jump (loop,
+    // locate) and restart the chain; smaller differences are drift and keep it running.
+    static constexpr double jumpToleranceBeats = 0.01;
+
+    // The common block: same tempo, no jump, no boundary. Only the running phase moves.
+    bool continueQuietly (double p0, ChainStepRecord& record, double beatsPerSample, int numSamples) noexcept
+    {
+        if (resetPending_ || realignPending_ || beatsPerSample != lastBeatsPerSample_ || beatsPerSample <= 0.0)
+            return false;
+
+        const double drift = p0 - expectedPpq_;
+        const double beatsToBoundary = nextStepBeat_ - p0;
+        if (drift > jumpTolerance_ || drift < -jumpTolerance_
+            || beatsToBoundary * samplesPerBeatExact_ < (double) numSamples + 1.0e-4)
+            return false;
+
+        record.numStarts = 0;
+        record.phaseAtBlockStart = (float) (1.0 - beatsToBoundary * invChainStepBeats_);
+        expectedPpq_ = p0 + (double) numSamples * beatsPerSample;
+        phase_ = record.phaseAtBlockStart;
+        return true;
+    }
+
+    void processChainBlock (const TransportRecord& transport, ChainStepRecord& record,
+                            double beatsPerSample, int numSamples);
     void beginChainStep (ChainStepRecord& record, int offset, float startPhase);
 
     std::atomic<bool> speedChangePending_ { false };
     double chainStepBeats_ = 1.0;  // L, beats per chain step
+    double invChainStepBeats_ = 1.0;
+    double lastBeatsPerSample_ = 0.0;
+    double samplesPerBeatExact_ = 0.0;
+    double jumpTolerance_ = jumpToleranceBeats;
     double nextStepBeat_ = 0.0;    // song position of the next chain boundary
     double expectedPpq_ = 0.0;     // where the host should be at the next block
     bool hasExpectedPpq_ = false;

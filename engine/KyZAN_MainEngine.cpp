@@ -132,8 +132,13 @@ void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float s
 
         const bool lastSlice = start + length >= numSamples;
         for (int t = 0; t < numRenderedUnits; ++t)
-            seqBlocks_.getUnchecked (t)->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                                      muteCurrent_[(size_t) t], true, length, flush && lastSlice, start);
+        {
+            auto* block = seqBlocks_.getUnchecked (t);
+            const bool flushNow = flush && lastSlice;
+            if (! block->skipQuietBlock (chainStepRecords_, true, length, flushNow))
+                block->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                     muteCurrent_[(size_t) t], true, length, flushNow, start);
+        }
         start += length;
     }
 }

@@ -43,6 +43,7 @@ void KyZAN_SeqBlockV2::setParameter (const int& localIndex, const int& snapshot,
     if (localIndex >= 4 && localIndex < 8)
     {
         d.blockSizes_[(size_t) (localIndex - 4)].store (kyzan::toIndex (value, 7), relaxed);
+        dataGeneration_.fetch_add (1, std::memory_order_release);
         return;
     }
     if (localIndex >= 8 && localIndex < 136)
@@ -64,8 +65,14 @@ void KyZAN_SeqBlockV2::setParameter (const int& localIndex, const int& snapshot,
     switch (localIndex)
     {
         case 136: outNote_.store (kyzan::toIndex (value, 127), relaxed); break;
-        case 137: currentSnapshot_.store (kyzan::toIndex (value, numSnapshots - 1), relaxed); break;
-        case 138: masterChainer_.store (kyzan::toIndex (value, numChainers - 1), relaxed); break;
+        case 137:
+            currentSnapshot_.store (kyzan::toIndex (value, numSnapshots - 1), relaxed);
+            dataGeneration_.fetch_add (1, std::memory_order_release);
+            break;
+        case 138:
+            masterChainer_.store (kyzan::toIndex (value, numChainers - 1), relaxed);
+            dataGeneration_.fetch_add (1, std::memory_order_release);
+            break;
         case 139: swingOn_.store (value > 0.0f, relaxed); break;
         default: break;
     }

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <limits>
 #include <unordered_map>
 
 #include "ChainStepRecord.h"
@@ -49,6 +50,40 @@ public:
                        const float& swing, const int& channel, const bool& mute, bool advance,
                        const int& numSamples, const bool& flush, int sampleOffset = 0);
 
+    // Audio thread: when nothing of this track falls into the next numSamples samples, only
+    // carries its times on and answers true; processBlock is then not needed.
+    bool skipQuietBlock (const std::array<ChainStepRecord, numChainers>& chainRecords, bool advance,
+                         int numSamples, bool flush) noexcept
+    {
+        const int N = numSamples;
+        if (flush || (! noteOffQueue_.empty() && noteOffQueue_.front().offAt < N)
+            || (notePending_ && pendingDelay_ < N))
+            return false;
+
+        if (! advance)
+        {
+            nextOnset_.valid = false;
+        }
+        else
+        {
+            const auto& record = chainRecords[(size_t) masterChainer_.load (std::memory_order_relaxed)];
+            if (record.numStarts > 0)
+                return false;
+            if (record.phaseInc > 0.0f
+                && (! nextOnset_.valid || nextOnset_.at < N || nextOnset_.phaseInc != record.phaseInc
+                    || nextOnset_.generation != dataGeneration_.load (std::memory_order_acquire)))
+                return false;
+        }
+
+        if (! noteOffQueue_.empty())
+            noteOffQueue_.front().offAt -= N;
+        if (notePending_)
+            pendingDelay_ -= N;
+        if (nextOnset_.valid && nextOnset_.at != never)
+            nextOnset_.at -= N;
+        return true;
+    }
+
     // Forgets the sounding note after the engine has sent All Notes Off. Audio thread.
     void clearSoundingNotes() noexcept { noteOffQueue_.clear(); }
 
@@ -85,9 +120,14 @@ private:
         int at = 0;
         int step = 0;
         float phaseInc = 0.0f;
-        int size = 0, snapshot = 0, master = 0;
+        unsigned generation = 0;
     };
     NextOnset nextOnset_;
+    static constexpr int never = std::numeric_limits<int>::max();
+
+    // Raised by every write of a block size, the current snapshot or the master chainer:
+    // the audio thread recomputes its next onset when it changed.
+    std::atomic<unsigned> dataGeneration_ { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_SeqBlockV2)
 };

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int never = std::numeric_limits<int>::max();
 constexpr double stepEpsilon = 0.00001;
 
 juce::uint8 channelBits (int channel) noexcept
@@ -29,6 +28,7 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
     if (N <= 0)
         return;
 
+    const unsigned generation = dataGeneration_.load (std::memory_order_acquire);
     const int snapshot = currentSnapshot_.load (std::memory_order_relaxed);
     const int master = masterChainer_.load (std::memory_order_relaxed);
     const auto& data = snapshotData_[(size_t) snapshot];
@@ -39,54 +39,38 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
     const double inc = advance ? (double) record.phaseInc : 0.0;
     const int numStarts = advance ? record.numStarts : 0;
 
-    auto blockSize = [&data, this]
-    {
-        return kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
-                                      .load (std::memory_order_relaxed), 7);
-    };
-
     auto& next = nextOnset_;
-    if (inc <= 0.0 || next.phaseInc != record.phaseInc || next.snapshot != snapshot || next.master != master
-        || next.size != blockSize())
+    if (inc <= 0.0 || next.phaseInc != record.phaseInc || next.generation != generation)
         next.valid = false;
 
-    // Most blocks hold no event of this track: only carry the times into the next block.
-    if (numStarts == 0 && ! flush
-        && (inc <= 0.0 || (next.valid && next.at >= N))
-        && (noteOffQueue_.empty() || noteOffQueue_.front().offAt >= N)
-        && (! notePending_ || pendingDelay_ >= N))
-    {
-        if (! noteOffQueue_.empty())
-            noteOffQueue_.front().offAt -= N;
-        if (notePending_)
-            pendingDelay_ -= N;
-        if (next.valid && next.at != never)
-            next.at -= N;
+    if (skipQuietBlock (chainRecords, advance, N, flush))
         return;
-    }
 
     const bool noSwing = ! (swing > 0.0f && swingOn_.load (std::memory_order_relaxed));
     int nextStart = 0;
     int segmentStart = 0;
     double segmentPhase = (double) record.phaseAtBlockStart;
 
+    // Candidate times of the four kinds of event; each is refreshed only when an event
+    // changes it. Events at the same sample go note-off, chain step, onset, note-on.
     int cursor = 0;
+    int offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
+    int fireAt = notePending_ ? pendingDelay_ : never;
+    int chainAt = numStarts > 0 ? record.starts[0].offset : never;
+
     for (;;)
     {
-        const int offAt = noteOffQueue_.empty() ? never : juce::jmax (cursor, noteOffQueue_.front().offAt);
-        const int fireAt = notePending_ ? juce::jmax (cursor, pendingDelay_) : never;
-        const int chainAt = nextStart < numStarts ? juce::jmax (cursor, record.starts[(size_t) nextStart].offset) : never;
-
         // The next step onset: now if the phase already stands on another step, otherwise
         // the first sample at or after the next step's boundary.
         if (inc > 0.0 && ! next.valid)
         {
-            const int size = blockSize();
+            const int size = kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
+                                                    .load (std::memory_order_relaxed), 7);
             const double steps = (double) (size + 1) + stepEpsilon;
             const double phaseNow = segmentPhase + (double) (cursor - segmentStart) * inc;
             const int stepNow = kyzan::clampIndex ((int) kyzan::fastFloor (steps * phaseNow), size);
 
-            next = { true, never, 0, record.phaseInc, size, snapshot, master };
+            next = { true, never, 0, record.phaseInc, generation };
             if (currentStep_ < 0 || stepNow != currentStep_)
             {
                 next.at = cursor;
@@ -102,18 +86,19 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
         }
         const int onsetAt = inc > 0.0 ? next.at : never;
 
-        const int t = juce::jmin (juce::jmin (offAt, fireAt), juce::jmin (chainAt, onsetAt));
+        const int t = juce::jmax (cursor, juce::jmin (juce::jmin (offAt, fireAt), juce::jmin (chainAt, onsetAt)));
         if (t >= N)
             break;
         cursor = t;
 
-        if (offAt == t)
+        if (offAt <= t)
         {
             // A due note-off comes before a note-on at the same sample.
             addNoteOff (midi, noteOffQueue_.front(), sampleOffset + t);
             noteOffQueue_.pop();
+            offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
         }
-        else if (chainAt == t)
+        else if (chainAt <= t)
         {
             const auto& start = record.starts[(size_t) nextStart++];
             currentBlock_ = kyzan::clampIndex (start.block, 3);
@@ -123,15 +108,19 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
             phase_ = start.startPhase;
             phaseInc_ = (float) inc;
             next.valid = false;
+            chainAt = nextStart < numStarts ? record.starts[(size_t) nextStart].offset : never;
         }
-        else if (onsetAt == t)
+        else if (onsetAt <= t)
         {
             handleOnset (t, next.step, data, record, swing, noSwing);
             next.valid = false;
+            fireAt = notePending_ ? pendingDelay_ : never;
         }
         else
         {
             fireNote (midi, t, sampleOffset, channel, mute);
+            fireAt = never;
+            offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
         }
     }
 
