@@ -512,3 +512,35 @@ TEST (NoteOutput, StepPositionsReachTheirValuesOnTheMessageThread)
     EXPECT_TRUE (kytest::pumpUntil ([&] { return (int) blockPos.getValue() == 0; }));
     EXPECT_EQ ((int) chainPos.getValue(), 1) << "a stopped chainer keeps its last chain step";
 }
+
+TEST (NoteOutput, HostTempoChangesApplyAtOnce)
+{
+    EngineRenderer r;
+    playBlockOneOnly (r);
+    r.setSteps (1, 1, { 1, 2, 3, 4 }, 4);
+
+    // While stopped: the master phasor and units 1 to 3 take the tempo, units 4 to 8 keep 10.
+    r.playHead.bpm = 90.0;
+    r.runBlock (512);
+    EXPECT_EQ (r.engine.bpm_, 90.0f);
+    EXPECT_FLOAT_EQ (r.engine.samplesPerBeat_, 44100.0f * 60.0f / 90.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (r.engine.blockChainers_[i]->bpm_, 90.0f);
+        EXPECT_EQ (r.engine.seqBlocks_[i]->bpm_, 90.0f);
+    }
+    EXPECT_EQ (r.engine.blockChainers_[3]->bpm_, 10.0f);
+
+    // While playing: one beat at 120, then the steps follow 60 BPM.
+    r.playHead.bpm = 120.0;
+    r.play (0.0);
+    const auto startAt = r.position();
+    r.render ((long long) spb, 512);
+    r.playHead.bpm = 60.0;
+    r.render ((long long) (2 * spb), 512);
+
+    std::vector<long long> starts;
+    for (const auto& n : r.notes())
+        starts.push_back (n.start - startAt);
+    EXPECT_EQ (starts, (std::vector<long long> { 0, 5513, 11025, 16538, 22050, 33075, 44100, 55125 }));
+}
