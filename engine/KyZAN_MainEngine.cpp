@@ -136,8 +136,8 @@ void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float s
             auto* block = seqBlocks_.getUnchecked (t);
             const bool flushNow = flush && lastSlice;
             if (! block->skipQuietBlock (chainStepRecords_, true, length, flushNow))
-                block->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                     muteCurrent_[(size_t) t], true, length, flushNow, start);
+                block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                      muteCurrent_[(size_t) t], true, length, flushNow, start);
         }
         start += length;
     }

@@ -50,6 +50,11 @@ public:
                        const float& swing, const int& channel, const bool& mute, bool advance,
                        const int& numSamples, const bool& flush, int sampleOffset = 0);
 
+    // processBlock for a block that skipQuietBlock did not skip. Audio thread.
+    void processEvents (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
+                        float swing, int channel, bool mute, bool advance, int numSamples, bool flush,
+                        int sampleOffset);
+
     // Audio thread: when nothing of this track falls into the next numSamples samples, only
     // carries its times on and answers true; processBlock is then not needed.
     bool skipQuietBlock (const std::array<ChainStepRecord, numChainers>& chainRecords, bool advance,
@@ -108,7 +113,7 @@ public:
 
 private:
     void handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
-                      const ChainStepRecord& record, float swing, bool noSwing);
+                      const ChainStepRecord& record, float swing);
     void fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute);
 
     // The next step onset, kept from one block to the next (samples from the current

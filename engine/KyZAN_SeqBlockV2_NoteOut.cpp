@@ -24,10 +24,15 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
                                      const float& swing, const int& channel, const bool& mute, bool advance,
                                      const int& numSamples, const bool& flush, int sampleOffset)
 {
-    const int N = numSamples;
-    if (N <= 0)
-        return;
+    if (numSamples > 0 && ! skipQuietBlock (chainRecords, advance, numSamples, flush))
+        processEvents (midi, chainRecords, swing, channel, mute, advance, numSamples, flush, sampleOffset);
+}
 
+void KyZAN_SeqBlockV2::processEvents (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
+                                      float swing, int channel, bool mute, bool advance, int numSamples, bool flush,
+                                      int sampleOffset)
+{
+    const int N = numSamples;
     const unsigned generation = dataGeneration_.load (std::memory_order_acquire);
     const int snapshot = currentSnapshot_.load (std::memory_order_relaxed);
     const int master = masterChainer_.load (std::memory_order_relaxed);
@@ -43,10 +48,6 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
     if (inc <= 0.0 || next.phaseInc != record.phaseInc || next.generation != generation)
         next.valid = false;
 
-    if (skipQuietBlock (chainRecords, advance, N, flush))
-        return;
-
-    const bool noSwing = ! (swing > 0.0f && swingOn_.load (std::memory_order_relaxed));
     int nextStart = 0;
     int segmentStart = 0;
     double segmentPhase = (double) record.phaseAtBlockStart;
@@ -112,7 +113,7 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
         }
         else if (onsetAt <= t)
         {
-            handleOnset (t, next.step, data, record, swing, noSwing);
+            handleOnset (t, next.step, data, record, swing);
             next.valid = false;
             fireAt = notePending_ ? pendingDelay_ : never;
         }
@@ -144,7 +145,7 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
 }
 
 void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
-                                    const ChainStepRecord& record, float swing, bool noSwing)
+                                    const ChainStepRecord& record, float swing)
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     currentStep_ = stepPosition;
@@ -180,6 +181,7 @@ void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SB
     const float shift = data.stepShifts_[(size_t) b][s].load (relaxed);
 
     int offset = 0;
+    const bool noSwing = ! (swing > 0.0f && swingOn_.load (relaxed));
     if ((stepPosition % 2) == 0 || noSwing)
     {
         if (shift > 0.0f)
