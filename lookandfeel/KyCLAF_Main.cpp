@@ -1,4 +1,5 @@
 #include "KyCLAF_Main.h"
+#include "KyCLAF_Paint.h"
 
 juce::TextLayout LookAndFeelHelpers::layoutTooltipText (const juce::String& text, juce::Colour colour)
 {
@@ -184,70 +185,15 @@ void KyCLAF_Main::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
                                      const juce::String& text, const juce::String& shortcutKeyText,
                                      const juce::Drawable* icon, const juce::Colour* textColourToUse)
 {
-    if (isSeparator)
-    {
-        auto r = area.reduced (5, 0);
-        r.removeFromTop (juce::roundToInt ((float) r.getHeight() * 0.5f - 0.5f));
-        g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.3f));
-        g.fillRect (r.removeFromTop (1));
-        return;
-    }
-
-    const auto textColour = textColourToUse != nullptr ? *textColourToUse : findColour (juce::PopupMenu::textColourId);
-    auto r = area.reduced (1);
-
-    if (isHighlighted && isActive)
-    {
-        g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
-        g.fillRect (r);
-        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
-    }
-    else
-    {
-        g.setColour (textColour.withMultipliedAlpha (isActive ? 1.0f : 0.5f));
-    }
-
-    r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
-
-    const auto font = pointHeightFont ("Exo2 Light", 0.47f * (float) r.getHeight());
-    g.setFont (font);
-    const float maxFontHeight = (float) r.getHeight() / 1.3f;
-
-    const auto iconArea = r.removeFromLeft (juce::roundToInt (maxFontHeight)).toFloat();
-    if (icon != nullptr)
-    {
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize, 1.0f);
-    }
-    else if (isTicked)
-    {
-        const auto tick = getTickShape (1.0f);
-        g.fillPath (tick, tick.getTransformToScaleToFit (iconArea.reduced (iconArea.getWidth() / 5, 0), true));
-    }
-
-    if (hasSubMenu)
-    {
-        const float arrowH = 0.6f * getPopupMenuFont().getAscent();
-        const auto x = (float) r.removeFromRight ((int) arrowH).getX();
-        const auto halfH = (float) r.getCentreY();
-
-        juce::Path arrow;
-        arrow.startNewSubPath (x, halfH - arrowH * 0.5f);
-        arrow.lineTo (x + arrowH * 0.6f, halfH);
-        arrow.lineTo (x, halfH + arrowH * 0.5f);
-        g.strokePath (arrow, juce::PathStrokeType (2.0f));
-    }
-
-    r.removeFromRight (3);
-    g.drawFittedText (text, r, juce::Justification::centredLeft, 1);
-
-    if (shortcutKeyText.isNotEmpty())
-    {
-        auto shortcutFont = font;
-        shortcutFont.setHeight (font.getHeight() * 0.75f);
-        shortcutFont.setHorizontalScale (0.95f);
-        g.setFont (shortcutFont);
-        g.drawText (shortcutKeyText, r, juce::Justification::centredRight, true);
-    }
+    const auto ascent = getPopupMenuFont().getAscent();
+    KyCLAF_Paint::drawFlatMenuItem (g, *this, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                    text, shortcutKeyText, icon, textColourToUse,
+                                    [&] (juce::Rectangle<int> r)
+                                    {
+                                        const auto font = pointHeightFont ("Exo2 Light", 0.47f * (float) r.getHeight());
+                                        const auto iconWidth = juce::roundToInt ((float) r.getHeight() / 1.3f);
+                                        return KyCLAF_Paint::MenuItemStyle { font, iconWidth, ascent };
+                                    });
 }
 
 //==============================================================================
