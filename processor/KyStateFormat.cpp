@@ -183,16 +183,58 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, in
 
     const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
 
-    // The UTF-8 decoder reads the continuation bytes a lead byte announces without
-    // looking at the end it was given: decode from a copy with zero bytes behind it.
+    if (! isValidUtf8 (bytes + 8, textLength))
+        return nullptr;
+
+    // Decoded from a copy with zero bytes behind it, so no decoder can step past the end.
     std::vector<char> text (textLength + 4, 0);
     std::memcpy (text.data(), bytes + 8, textLength);
 
     return parseStateText (juce::String::fromUTF8 (text.data(), (int) textLength));
 }
 
+bool KyStateFormat::isValidUtf8 (const char* text, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto lead = *p++;
+        int extra = 0;
+
+        if (lead == 0)
+            return false;
+        if (lead < 0x80)
+            continue;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            extra = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            extra = 3;
+        else
+            return false; // a stray continuation byte, an overlong or out-of-range lead
+
+        if (end - p < extra)
+            return false;
+
+        for (int i = 0; i < extra; ++i)
+            if ((*p++ & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
 std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::String& text)
 {
+    // The framework's decoder steps over as many bytes as a lead byte announces, also
+    // over the end of the text: only well-formed UTF-8 goes to the parser.
+    const auto* raw = text.toRawUTF8();
+    if (! isValidUtf8 (raw, std::strlen (raw)))
+        return nullptr;
+
     if (hasUnsafeMarkup (text, maxNestingDepth))
         return nullptr;
 

@@ -46,10 +46,14 @@ public:
     // beyond the data uses the bytes present.
     static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
-    // Parses outside text as an XML document. Refuses text whose elements nest deeper than
-    // maxNestingDepth (the parser recurses per level) and text with a document type
-    // declaration (whose entities the parser expands without bound).
+    // Parses outside text as an XML document. Refuses text that is not well-formed UTF-8,
+    // text whose elements nest deeper than maxNestingDepth (the parser recurses per
+    // level) and text with a document type declaration (whose entities the parser
+    // expands without bound).
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
+
+    // True when the bytes are well-formed UTF-8 without a zero byte.
+    static bool isValidUtf8 (const char* text, size_t numBytes);
 
     // The state's trees nest four deep; anything far deeper is not a state of ours.
     static constexpr int maxNestingDepth = 64;

@@ -391,3 +391,28 @@ TEST (StateFormat, NumbersAreReadWithoutLocaleOrOverflow)
     EXPECT_EQ (KyStateFormat::toUnitValue (7), 1.0f);
     EXPECT_EQ (KyStateFormat::toUnitValue (juce::var()), 0.0f);
 }
+
+TEST (StateFormat, OnlyWellFormedUtf8IsParsed)
+{
+    struct Case { const char* bytes; bool valid; };
+    const Case cases[] = {
+        { "<KYZANVELL presetName=\"\xc3\xa9t\xc3\xa9\"/>", true },
+        { "<KYZANVELL presetName=\"\xe2\x82\xac \xf0\x9f\x8e\xb9\"/>", true },
+        { "<KYZANVELL presetName=\"\xff\xff\xff\"/>", false },
+        { "<KYZANVELL presetName=\"\x80\"/>", false },
+        { "<KYZANVELL presetName=\"\xc0\xaf\"/>", false },
+        { "<KYZANVELL presetName=\"\xe2\x82\"/>", false },
+        { "<KYZANVELL/>\xf0", false },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (KyStateFormat::isValidUtf8 (c.bytes, std::strlen (c.bytes)), c.valid) << c.bytes;
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) std::strlen (c.bytes));
+        out.write (c.bytes, std::strlen (c.bytes));
+        out.writeByte (0);
+        const auto chunk = out.getMemoryBlock();
+        EXPECT_EQ (KyStateFormat::readChunk (chunk.getData(), (int) chunk.getSize()) != nullptr, c.valid) << c.bytes;
+    }
+}
