@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     setenv ("XDG_CONFIG_HOME", sandbox.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_DATA_HOME", sandbox.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
 
-    static juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Never shut down: static destruction at exit would run after the framework's own.
+    juce::initialiseJuce_GUI();
     // One instance for the whole run: a load replaces everything a state carries.
     processor = new KyzanvellAudioProcessor();
     return 0;

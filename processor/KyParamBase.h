@@ -16,7 +16,9 @@
 // Threads: the model is written on the message thread (editor, timers) and on whatever
 // thread the host uses for parameters and state; the audio thread never touches it.
 // Every program write goes through setValueToValueTree, which runs the whole listener
-// chain synchronously on the calling thread before it returns.
+// chain synchronously on the calling thread before it returns. The lookup tables
+// (paramIds_, paramIdentifiers_ and the parameter pointers) are filled once by
+// makeMyParamState on the constructing thread and only read afterwards.
 class KyParamBase : public KyMidiLearnHandler,
                     public juce::MultiTimer,
                     public juce::HighResolutionTimer,

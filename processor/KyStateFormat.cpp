@@ -241,6 +241,40 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::Str
     return juce::parseXML (text);
 }
 
+namespace
+{
+// True when the text at p (just after an '&') is one of the character references the
+// state's writer produces: a named one of the five XML entities, or a decimal or hex
+// character number that ends with ';'. The parser steps past the end of the text on
+// some malformed references.
+bool isWellFormedReference (juce::String::CharPointerType p)
+{
+    for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), (int) std::strlen (name)) == 0)
+            return true;
+
+    if (p.getAndAdvance() != '#')
+        return false;
+
+    const bool hex = *p == 'x' || *p == 'X';
+    if (hex)
+        ++p;
+
+    int digits = 0;
+    for (;; ++digits)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == ';')
+            return digits > 0;
+
+        const bool isDigit = hex ? juce::CharacterFunctions::getHexDigitValue (c) >= 0 : (c >= '0' && c <= '9');
+        if (! isDigit || digits >= (hex ? 8 : 12))
+            return false;
+    }
+}
+} // namespace
+
 bool KyStateFormat::hasUnsafeMarkup (const juce::String& text, int limit)
 {
     int depth = 0;
@@ -248,7 +282,12 @@ bool KyStateFormat::hasUnsafeMarkup (const juce::String& text, int limit)
 
     while (! p.isEmpty())
     {
-        if (p.getAndAdvance() != '<')
+        const auto character = p.getAndAdvance();
+
+        if (character == '&' && ! isWellFormedReference (p))
+            return true;
+
+        if (character != '<')
             continue;
 
         const auto next = *p;
@@ -285,6 +324,9 @@ bool KyStateFormat::hasUnsafeMarkup (const juce::String& text, int limit)
         while (! p.isEmpty())
         {
             const auto c = p.getAndAdvance();
+
+            if (c == '&' && ! isWellFormedReference (p))
+                return true;
 
             if (quote != 0)
             {

@@ -48,8 +48,9 @@ public:
 
     // Parses outside text as an XML document. Refuses text that is not well-formed UTF-8,
     // text whose elements nest deeper than maxNestingDepth (the parser recurses per
-    // level) and text with a document type declaration (whose entities the parser
-    // expands without bound).
+    // level), text with a document type declaration (whose entities the parser
+    // expands without bound) and text with a malformed character reference (on which
+    // the parser can step past the end of the text).
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
 
     // True when the bytes are well-formed UTF-8 without a zero byte.
@@ -58,8 +59,8 @@ public:
     // The state's trees nest four deep; anything far deeper is not a state of ours.
     static constexpr int maxNestingDepth = 64;
 
-    // True when the text holds a document type declaration or elements nested deeper
-    // than the limit. Counts generously (markup inside comments and similar sections
+    // True when the text holds a document type declaration, a malformed character
+    // reference or elements nested deeper than the limit. Counts generously (markup inside comments and similar sections
     // counts too), never less deep than the parser will recurse.
     static bool hasUnsafeMarkup (const juce::String& text, int limit);
 };

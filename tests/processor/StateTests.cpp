@@ -226,6 +226,9 @@ TEST (StateChunk, BadChunksChangeNothing)
     cases.push_back ({ "tag one longer", makeChunk (goodText.replaceFirstOccurrenceOf ("<KYZANVELL", "<KYZANVELLX")) });
     cases.push_back ({ "deep nesting", makeChunk (deep) });
     cases.push_back ({ "entity bomb", makeChunk (laughs) });
+    cases.push_back ({ "reference cut by the end", makeChunk ("<KYZANVELL presetName=\"x\">&#x") });
+    cases.push_back ({ "malformed reference", makeChunk ("<KYZANVELL presetName=\"&#xtrk1;\"/>") });
+    cases.push_back ({ "unknown entity", makeChunk ("<KYZANVELL presetName=\"&nbsp;\"/>") });
     {
         const char bytes[] = "VC2!\x1b\0\0\0<KYZANVELL presetName=\"x\" \xf0";
         cases.push_back ({ "lead byte at the end of the text", juce::MemoryBlock (bytes, sizeof (bytes) - 1) });
