@@ -93,6 +93,8 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     }
 
     isLoadingState_ = true;
+    // An edit made just before the load must not mark the loaded preset as modified.
+    juce::MultiTimer::stopTimer (3);
 
     presetName_ = xml->getStringAttribute (presetNameAttr);
     currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));

@@ -182,7 +182,9 @@ TEST (BlockChainer, RestartLandsOnTheChainStepOfTheHostPosition)
         {
             EXPECT_EQ (starts[i].chainIndex, c.indices[i]) << "chain step " << i;
             if (i > 0)
+            {
                 EXPECT_NEAR ((double) starts[i].sample, firstBoundary + stepSamples * (double) (i - 1), 1.0) << "chain step " << i;
+            }
         }
     }
 }

@@ -110,7 +110,9 @@ TEST (EngineProperties, OutputDoesNotDependOnTheBlockSize)
                 EXPECT_EQ (notes[i].velocity, reference[i].velocity) << "note " << i;
                 EXPECT_EQ (notes[i].channel, reference[i].channel) << "note " << i;
                 if (notes[i].length >= 0 && reference[i].length >= 0)
+                {
                     EXPECT_NEAR ((double) notes[i].length, (double) reference[i].length, 2.0) << "note " << i;
+                }
             }
         }
     }
@@ -180,14 +182,18 @@ TEST (EngineProperties, EveryNoteEndsAndNoneIsCutShort)
                     // Strict on, off, on, off ...: a note-off never lands after the next note-on.
                     ASSERT_EQ (events[i].isNoteOn(), i % 2 == 0) << "event " << i << " of note " << key;
                     if (i % 2 == 1)
+                    {
                         EXPECT_GE (events[i].sample - events[i - 1].sample, 10) << "note " << i / 2;
+                    }
                 }
             }
 
             // Only a note still sounding at the very end lacks its note-off.
             for (const auto& n : r->notes())
                 if (n.length < 0)
+                {
                     EXPECT_GT (n.start, r->position() - (long long) r->samplesPerBeat());
+                }
         }
     }
 }

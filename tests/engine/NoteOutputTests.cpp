@@ -96,7 +96,9 @@ TEST (NoteOutput, EveryStepCountDividesTheChainStep)
         {
             EXPECT_EQ (notes[i].start, at ((double) i * spb / steps)) << "note " << i;
             if (notes[i].length >= 0)
+            {
                 EXPECT_EQ (notes[i].length, (long long) (spb / steps * 0.5)) << "note " << i;
+            }
         }
     }
 }
@@ -184,7 +186,9 @@ TEST (NoteOutput, ChainerDirectionsAndSpeedsOrderTheBlocks)
                 EXPECT_EQ (notes[i].start, at ((double) i * chainStep)) << "chain step " << i;
                 // Half of one beat per step, or of the chain step when that is shorter.
                 if (i + 1 < notes.size())
+                {
                     EXPECT_EQ (notes[i].length, (long long) (std::min (spb, chainStep) * 0.5));
+                }
             }
         }
     }

@@ -147,8 +147,8 @@ TEST (SnapshotReload, MissingTreesReadAsZeros)
     for (int c = 0; c < 8; ++c)
         for (int s = 0; s < 8; ++s)
         {
-            EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[s].size_.load(), 0);
-            EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[s].speed_.load(), 0);
+            EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[(size_t) s].size_.load(), 0);
+            EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[(size_t) s].speed_.load(), 0);
         }
 }
 

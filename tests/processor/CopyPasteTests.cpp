@@ -130,16 +130,22 @@ TEST (SnapshotCopyPaste, PastesTheCopiedSnapshot)
         EXPECT_EQ (liveValues (p, targetBase, side.count()), expected) << "target live values";
         EXPECT_EQ (nodeValues (p, side.node (p, c.pasteUnit, c.pasteSnap), targetBase, side.count()), expected) << "target node";
         if (c.source == Source::sourceLive)
+        {
             EXPECT_EQ (nodeValues (p, side.node (p, c.copyUnit, c.copySnap), sourceBase, side.count()), expected) << "copied node";
+        }
         else if (c.copyUnit != c.pasteUnit || c.copySnap != c.pasteSnap)
+        {
             EXPECT_EQ (nodeValues (p, side.node (p, c.copyUnit, c.copySnap), sourceBase, side.count()), storedCopyBefore)
                 << "the copied node keeps its values";
+        }
 
         // Outside the target's snapshot values nothing changed (selectors, notes, mutes...).
         const auto after = allValues (p);
         for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
             if (i < targetBase || i >= targetBase + side.count())
+            {
                 ASSERT_EQ (after[(size_t) i], before[(size_t) i]) << "index " << i;
+            }
 
         // A paste is one undo step for the live values; the nodes keep the pasted values.
         closeUndoStep (p);

@@ -94,7 +94,9 @@ TEST (Snapshots, SwitchStoresLiveValuesRecallsTheTargetAndIsOneUndoStep)
         const auto after = allValues (p);
         for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
             if ((i < u.base (p) || i >= u.base (p) + u.count()) && i != u.selector (p))
+            {
                 ASSERT_EQ (after[(size_t) i], before[(size_t) i]) << "index " << i;
+            }
 
         // The switch is one undo step: the selector and all values go back together.
         closeUndoStep (p);

@@ -111,30 +111,45 @@ TEST (Solo, TeardownRightAfterASoloChangeIsClean)
 
 TEST (ProcessorTimers, EditsWithinSixtyMillisecondsAreOneUndoStep)
 {
-    KyzanvellAudioProcessor p;
-    kytest::pumpMessages (100);
-    p.undoManager_->clearUndoHistory();
-    const auto before = allValues (p);
-
-    for (int i = 0; i < 20; ++i)
+    // A loaded machine can stretch a 10 ms pause past the 60 ms window; such a run proves
+    // nothing either way, so it is repeated.
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
-        p.setValueToValueTree (41 + (i % 8), 0.05f * (float) i);
-        kytest::pumpMessages (10);
+        KyzanvellAudioProcessor p;
+        kytest::pumpMessages (100);
+        p.undoManager_->clearUndoHistory();
+        const auto before = allValues (p);
+
+        double longestGap = 0.0;
+        auto last = juce::Time::getMillisecondCounterHiRes();
+        for (int i = 0; i < 20; ++i)
+        {
+            p.setValueToValueTree (41 + (i % 8), 0.05f * (float) i);
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longestGap = std::max (longestGap, now - last);
+            last = now;
+            kytest::pumpMessages (10);
+        }
+        if (longestGap >= 45.0)
+            continue;
+
+        kytest::pumpMessages (150);
+        const auto afterBurst = allValues (p);
+
+        p.setValueToValueTree (60, 0.5f);
+        kytest::pumpMessages (100);
+        p.setValueToValueTree (61, 0.5f);
+        kytest::pumpMessages (100);
+
+        ASSERT_TRUE (p.undoManager_->undo());
+        ASSERT_TRUE (p.undoManager_->undo());
+        EXPECT_EQ (allValues (p), afterBurst) << "two edits 100 ms apart are two steps";
+        ASSERT_TRUE (p.undoManager_->undo());
+        EXPECT_EQ (allValues (p), before) << "the burst is one step";
+        EXPECT_FALSE (p.undoManager_->canUndo());
+        return;
     }
-    kytest::pumpMessages (150);
-    const auto afterBurst = allValues (p);
-
-    p.setValueToValueTree (60, 0.5f);
-    kytest::pumpMessages (100);
-    p.setValueToValueTree (61, 0.5f);
-    kytest::pumpMessages (100);
-
-    ASSERT_TRUE (p.undoManager_->undo());
-    ASSERT_TRUE (p.undoManager_->undo());
-    EXPECT_EQ (allValues (p), afterBurst) << "two edits 100 ms apart are two steps";
-    ASSERT_TRUE (p.undoManager_->undo());
-    EXPECT_EQ (allValues (p), before) << "the burst is one step";
-    EXPECT_FALSE (p.undoManager_->canUndo());
+    GTEST_SKIP() << "the machine was too busy to keep edits 10 ms apart";
 }
 
 TEST (ProcessorTimers, PresetNameGetsAStarOnceAfterAnEdit)

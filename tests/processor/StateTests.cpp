@@ -5,6 +5,7 @@
 #include <string>
 #include "KyStateFormat.h"
 #include "ModelTestHelpers.h"
+#include "TestHelpers.h"
 
 using namespace kymodel;
 
@@ -289,6 +290,22 @@ TEST (StateChunk, LoadedValuesAreClampedAndPartsFollowTheirRules)
         EXPECT_FLOAT_EQ (norm (p, c.index), c.expected);
         EXPECT_EQ (p.instrumentNames_[3], "---");
     }
+}
+
+TEST (StateChunk, AnEditJustBeforeALoadDoesNotMarkTheLoadedPreset)
+{
+    KyzanvellAudioProcessor source;
+    source.presetName_ = "Loaded";
+    const auto chunk = chunkOf (source);
+
+    KyzanvellAudioProcessor p;
+    p.setValueToValueTree (41, 0.3f); // starts the preset-modified timer
+    p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    kytest::pumpMessages (400);
+    EXPECT_EQ (p.presetName_.toString(), "Loaded");
+
+    p.setValueToValueTree (41, 0.6f); // an edit after the load still marks it
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return p.presetName_.toString() == "Loaded*"; }));
 }
 
 TEST (StateChunk, ChildrenAreTakenByPosition)

@@ -129,7 +129,9 @@ TEST (StepEditing, OperationsOnOneBlock)
         {
             const bool inBlock = (i >= ix.gate && i < ix.gate + 8) || (i >= ix.velo && i < ix.velo + 24);
             if (! inBlock)
+            {
                 ASSERT_EQ (after[(size_t) i], before[(size_t) i]) << "index " << i;
+            }
         }
         closeUndoStep (p);
         if (p.undoManager_->canUndo())
@@ -164,9 +166,13 @@ TEST (StepEditing, RandomStaysWithinTheRandomRange)
                 ASSERT_GE (after[j], 0.0f);
                 ASSERT_LT (after[j], c.fresh ? 1.0f : 1.0f + 1e-6f);
                 if (j >= 6)
+                {
                     ASSERT_EQ (after[j], before[j]) << "inactive step " << j + 1;
+                }
                 else if (! c.fresh)
+                {
                     ASSERT_LE (std::abs (after[j] - before[j]), c.maxMove + 1e-6f);
+                }
                 anyMoved |= after[j] != before[j];
             }
             expectLane (readLane (p, ix.velo), initial.velo, "velocity");
@@ -196,7 +202,9 @@ TEST (StepEditing, AllBlocksOfTheShownTrackOnly)
     const auto after = allValues (p);
     for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
         if (i < 5 * 142 || i >= 6 * 142)
+        {
             ASSERT_EQ (after[(size_t) i], before[(size_t) i]) << "index " << i;
+        }
 
     // Reset with the velocity lane shown: the active velocities of all four blocks.
     p.setValueToValueTree (KyZAN_ParamProfile::firstViewSelectorIndex + 1, 0.0f);
