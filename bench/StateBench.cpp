@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include "PluginProcessor.h"
+#include "KyProcBase.h"
 
 #if __has_include(<valgrind/callgrind.h>)
  #include <valgrind/callgrind.h>
@@ -23,7 +24,7 @@
 namespace
 {
 // The yardstick: a plugin whose whole state is its parameter tree.
-struct PlainPlugin : juce::AudioProcessor
+struct PlainPlugin : KyProcBase
 {
     PlainPlugin() : state (*this, nullptr, "STATE", makeLayout()) {}
 
@@ -48,20 +49,7 @@ struct PlainPlugin : juce::AudioProcessor
             state.replaceState (juce::ValueTree::fromXml (*xml));
     }
 
-    const juce::String getName() const override { return "plain"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    void initialize() override {}
 
     juce::AudioProcessorValueTreeState state;
 };

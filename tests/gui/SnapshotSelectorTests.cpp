@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "KyProcBase.h"
 #include "KyBlockChainer_SnapshotButton.h"
 #include "LookTestHelpers.h"
 #include "PluginProcessor.h"
@@ -64,7 +65,7 @@ juce::Point<int> buttonCentre (KyBlockChainer_SnapshotButton& selector, int inde
 namespace
 {
 // A plugin with one snapshot-like parameter of any id and range.
-class SingleParamProcessor : public juce::AudioProcessor
+class SingleParamProcessor : public KyProcBase
 {
 public:
     SingleParamProcessor (const juce::String& id, float lowest, float highest)
@@ -73,22 +74,7 @@ public:
     {
     }
 
-    const juce::String getName() const override { return "wide"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void initialize() override {}
 
     juce::AudioProcessorValueTreeState state;
 };
