@@ -77,61 +77,73 @@ struct Timing
     size_t events;
 };
 
+// One module loaded, its pattern set, the transport playing; renders block after block.
+struct Session
+{
+    Session (const std::string& path, bool busy) : host (path)
+    {
+        if (busy)
+            makeBusy (host);
+        startPlaying (host);
+    }
+
+    void renderBlock()
+    {
+        float* outs[2] = { left.data(), right.data() };
+        host.effect->processReplacing (host.effect, nullptr, outs, blockSize);
+    }
+
+    void advance()
+    {
+        host.timeInfo.samplePos += blockSize;
+        host.timeInfo.ppqPos += blockSize * tempo / 60.0 / sampleRate;
+    }
+
+    vsthost::Host host;
+    std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
+};
+
 Timing timeModule (const std::string& path, int blocks, bool busy)
 {
-    vsthost::Host host (path);
-    if (busy)
-        makeBusy (host);
-    startPlaying (host);
-
-    std::vector<float> left (blockSize), right (blockSize);
-    float* outs[2] = { left.data(), right.data() };
+    Session session (path, busy);
     std::vector<double> us;
     us.reserve ((size_t) blocks);
 
     for (int i = 0; i < blocks; ++i)
     {
         const auto t0 = std::chrono::steady_clock::now();
-        host.effect->processReplacing (host.effect, nullptr, outs, blockSize);
+        session.renderBlock();
         const auto t1 = std::chrono::steady_clock::now();
         us.push_back (std::chrono::duration<double, std::micro> (t1 - t0).count());
-        host.timeInfo.samplePos += blockSize;
-        host.timeInfo.ppqPos += blockSize * tempo / 60.0 / sampleRate;
+        session.advance();
     }
 
     std::vector<double> sorted = us;
     std::sort (sorted.begin(), sorted.end());
     const double median = sorted[sorted.size() / 2];
     const double budgetUs = 1.0e6 * blockSize / sampleRate;
-    return { median, sorted.back(), median / budgetUs, host.received.size() };
+    return { median, sorted.back(), median / budgetUs, session.host.received.size() };
 }
 
 // Runs under callgrind with collection off; only the processReplacing calls are counted.
 int countModule (const std::string& path, int blocks, bool busy)
 {
-    vsthost::Host host (path);
-    if (busy)
-        makeBusy (host);
-    startPlaying (host);
-
-    std::vector<float> left (blockSize), right (blockSize);
-    float* outs[2] = { left.data(), right.data() };
+    Session session (path, busy);
 
     // Warm-up blocks outside the count (first-block set-up, lazy allocations).
     for (int i = 0; i < 16; ++i)
     {
-        host.effect->processReplacing (host.effect, nullptr, outs, blockSize);
-        host.timeInfo.ppqPos += blockSize * tempo / 60.0 / sampleRate;
+        session.renderBlock();
+        session.advance();
     }
 
     for (int i = 0; i < blocks; ++i)
     {
         CALLGRIND_TOGGLE_COLLECT;
-        host.effect->processReplacing (host.effect, nullptr, outs, blockSize);
+        session.renderBlock();
         CALLGRIND_TOGGLE_COLLECT;
-        host.timeInfo.samplePos += blockSize;
-        host.timeInfo.ppqPos += blockSize * tempo / 60.0 / sampleRate;
-        host.received.clear();
+        session.advance();
+        session.host.received.clear();
     }
     return 0;
 }
