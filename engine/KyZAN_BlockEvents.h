@@ -10,7 +10,7 @@
 class KyZAN_BlockEvents
 {
 public:
-    // Room for 455 events: the bytes the processor reserves in its MIDI buffer.
+    // Room for 455 events: the most bytes the engine writes into one block's MIDI buffer.
     static constexpr int bytesPerEvent = 3 + (int) sizeof (juce::int32) + (int) sizeof (juce::uint16);
     static constexpr int capacity = 4096 / bytesPerEvent;
 

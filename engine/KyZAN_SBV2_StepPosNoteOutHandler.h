@@ -15,8 +15,8 @@ class KyZAN_SBV2_StepPosNoteOutHandler
 {
 public:
     static constexpr int notPublished = -1;
-    // Bytes the owner of the engine's MIDI buffer reserves (MidiBuffer::ensureSize) before
-    // processing; events that would not fit are dropped instead of growing the buffer.
+    // The most bytes the engine writes into one block's MIDI buffer; events beyond them are
+    // dropped, so a buffer with this much room (MidiBuffer::ensureSize) never grows.
     static constexpr int reservedMidiBytes = 4096;
 
     // A note that has been switched on and not yet off.

@@ -28,6 +28,94 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
         processEvents (midi, chainRecords, swing, channel, mute, advance, numSamples, flush, sampleOffset);
 }
 
+// Called once per step onset and per note from processEvents' loop only: inlined there,
+// they cost no call per event.
+forcedinline void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
+                                    const ChainStepRecord& record, float swing)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    currentStep_ = stepPosition;
+
+    const int b = kyzan::clampIndex (currentBlock_, 3);
+    const int size = kyzan::clampIndex (data.blockSizes_[(size_t) b].load (relaxed), 7);
+    const int count = size + 1;
+
+    int index = stepPosition;
+    switch (data.blockDirections_[(size_t) b].load (relaxed))
+    {
+        case 1: index = size - stepPosition; break;
+        case 2: index = stepRandom_.nextInt (count); break;
+        default: break;
+    }
+    index = kyzan::clampIndex (index, size);
+    const auto s = (size_t) index;
+
+    if (! data.stepGates_[(size_t) b][s].load (relaxed))
+    {
+        notePending_ = false;
+        publishedStepPos_.store (index + 10 * b, relaxed);
+        return;
+    }
+
+    // Shift, swing and note length count in beat / step count samples; at the fastest
+    // chain speed the step is shorter than that, and its real length bounds them, so a
+    // delayed note always fires before the next step begins.
+    const float beatStepSamples = record.samplesPerBeat / (float) count;
+    const float realStepSamples = record.phaseInc > 0.0f ? 1.0f / (record.phaseInc * (float) count) : beatStepSamples;
+    const float stepSamples = juce::jmin (beatStepSamples, realStepSamples);
+    const int stepLength = (int) stepSamples;
+    const float shift = data.stepShifts_[(size_t) b][s].load (relaxed);
+
+    int offset = 0;
+    const bool noSwing = ! (swing > 0.0f && swingOn_.load (relaxed));
+    if ((stepPosition % 2) == 0 || noSwing)
+    {
+        if (shift > 0.0f)
+            offset = juce::jmin ((int) (shift * stepSamples), (int) (0.9f * stepSamples));
+    }
+    else
+    {
+        offset = (int) (juce::jlimit (0.0f, 0.9f, shift + swing) * stepSamples);
+    }
+
+    notePending_ = true;
+    pendingDelay_ = sample + offset;
+    pendingStepIndex_ = index;
+    pendingStepSamples_ = stepSamples;
+    pendingVelocity_ = data.stepVelocities_[(size_t) b][s].load (relaxed);
+    pendingProbability_ = data.stepProbabilities_[(size_t) b][s].load (relaxed);
+    pendingNoteLength_ = juce::jmax (stepLength - offset - 1, 10);
+}
+
+forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute)
+{
+    notePending_ = false;
+
+    // The new note always ends the one still sounding on this track first.
+    if (! noteOffQueue_.empty())
+    {
+        addNoteOff (midi, noteOffQueue_.front(), sampleOffset + sample);
+        noteOffQueue_.pop();
+    }
+
+    if (! mute)
+    {
+        const bool plays = pendingProbability_ >= 1.0f || stepRandom_.nextFloat() < pendingProbability_;
+        if (plays)
+        {
+            const int note = outNote_.load (std::memory_order_relaxed) & 0x7f;
+            const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (pendingVelocity_ * 127.0f));
+            midi.add (sampleOffset + sample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
+
+            // The note lasts half a step from its note-on, shorter when a shift leaves less room.
+            const int length = juce::jmax (1, juce::jmin ((int) (pendingStepSamples_ * 0.5f), pendingNoteLength_));
+            noteOffQueue_.push ({ note, juce::jlimit (1, 16, channel), sample + length });
+        }
+    }
+
+    publishedStepPos_.store (pendingStepIndex_ + 10 * kyzan::clampIndex (currentBlock_, 3), std::memory_order_relaxed);
+}
+
 void KyZAN_SeqBlockV2::processEvents (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                                       float swing, int channel, bool mute, bool advance, int numSamples, bool flush,
                                       int sampleOffset)
@@ -142,90 +230,4 @@ void KyZAN_SeqBlockV2::processEvents (KyZAN_BlockEvents& midi, const std::array<
             noteOffQueue_.pop();
         }
     }
-}
-
-void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
-                                    const ChainStepRecord& record, float swing)
-{
-    constexpr auto relaxed = std::memory_order_relaxed;
-    currentStep_ = stepPosition;
-
-    const int b = kyzan::clampIndex (currentBlock_, 3);
-    const int size = kyzan::clampIndex (data.blockSizes_[(size_t) b].load (relaxed), 7);
-    const int count = size + 1;
-
-    int index = stepPosition;
-    switch (data.blockDirections_[(size_t) b].load (relaxed))
-    {
-        case 1: index = size - stepPosition; break;
-        case 2: index = stepRandom_.nextInt (count); break;
-        default: break;
-    }
-    index = kyzan::clampIndex (index, size);
-    const auto s = (size_t) index;
-
-    if (! data.stepGates_[(size_t) b][s].load (relaxed))
-    {
-        notePending_ = false;
-        publishedStepPos_.store (index + 10 * b, relaxed);
-        return;
-    }
-
-    // Shift, swing and note length count in beat / step count samples; at the fastest
-    // chain speed the step is shorter than that, and its real length bounds them, so a
-    // delayed note always fires before the next step begins.
-    const float beatStepSamples = record.samplesPerBeat / (float) count;
-    const float realStepSamples = record.phaseInc > 0.0f ? 1.0f / (record.phaseInc * (float) count) : beatStepSamples;
-    const float stepSamples = juce::jmin (beatStepSamples, realStepSamples);
-    const int stepLength = (int) stepSamples;
-    const float shift = data.stepShifts_[(size_t) b][s].load (relaxed);
-
-    int offset = 0;
-    const bool noSwing = ! (swing > 0.0f && swingOn_.load (relaxed));
-    if ((stepPosition % 2) == 0 || noSwing)
-    {
-        if (shift > 0.0f)
-            offset = juce::jmin ((int) (shift * stepSamples), (int) (0.9f * stepSamples));
-    }
-    else
-    {
-        offset = (int) (juce::jlimit (0.0f, 0.9f, shift + swing) * stepSamples);
-    }
-
-    notePending_ = true;
-    pendingDelay_ = sample + offset;
-    pendingStepIndex_ = index;
-    pendingStepSamples_ = stepSamples;
-    pendingVelocity_ = data.stepVelocities_[(size_t) b][s].load (relaxed);
-    pendingProbability_ = data.stepProbabilities_[(size_t) b][s].load (relaxed);
-    pendingNoteLength_ = juce::jmax (stepLength - offset - 1, 10);
-}
-
-void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute)
-{
-    notePending_ = false;
-
-    // The new note always ends the one still sounding on this track first.
-    if (! noteOffQueue_.empty())
-    {
-        addNoteOff (midi, noteOffQueue_.front(), sampleOffset + sample);
-        noteOffQueue_.pop();
-    }
-
-    if (! mute)
-    {
-        const bool plays = pendingProbability_ >= 1.0f || stepRandom_.nextFloat() < pendingProbability_;
-        if (plays)
-        {
-            const int note = outNote_.load (std::memory_order_relaxed) & 0x7f;
-            const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (pendingVelocity_ * 127.0f));
-            midi.add (sampleOffset + sample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
-
-            // The note lasts half a step from its note-on, shorter when a shift leaves less room.
-            const int length = juce::jmax (1, juce::jmin ((int) (pendingStepSamples_ * 0.5f), pendingNoteLength_));
-            noteOffQueue_.push ({ note, juce::jlimit (1, 16, channel), sample + length });
-        }
-    }
-
-    publishedStepPos_.store (pendingStepIndex_ + 10 * kyzan::clampIndex (currentBlock_, 3), std::memory_order_relaxed);
 }

@@ -47,9 +47,6 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 {
     currentSampleRate_ = (float) sampleRate;
 
-    // Room for every event a block can carry, so the audio thread never grows the buffer.
-    engineMidi_.ensureSize ((size_t) KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
-
     if (engine_ != nullptr)
         engine_->prepareToPlay ((double) currentSampleRate_, maximumExpectedSamplesPerBlock);
 }
@@ -68,16 +65,15 @@ void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     midiMessages.clear();
     buffer.clear();
 
-    engineMidi_.clear();
+    // The engine writes its events straight into the emptied host buffer: the host receives
+    // exactly what the engine wrote, without a copy through a buffer of our own.
     const int numSamples = buffer.getNumSamples();
 
     if (numSamples > 0 && engine_ != nullptr)
     {
         const juce::ScopedLock lock (engineLock_);
-        engine_->processBlock (engineMidi_, numSamples, false);
+        engine_->processBlock (midiMessages, numSamples, false);
     }
-
-    midiMessages.addEvents (engineMidi_, 0, -1, 0);
 }
 
 double KyzanvellAudioProcessor::getTailLengthSeconds() const

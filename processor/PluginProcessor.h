@@ -68,8 +68,5 @@ private:
     // The preset path a loaded state may name: only a preset file inside the preset folder.
     juce::String acceptedPresetPath (const juce::String& path) const;
 
-    // Reused for every block so the audio thread never allocates.
-    juce::MidiBuffer engineMidi_;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyzanvellAudioProcessor)
 };
