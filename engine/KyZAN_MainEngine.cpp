@@ -114,6 +114,13 @@ void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float s
         && tr.ppqPosition + (double) numSamples * beatsPerSample > tr.loopEnd)
         wrapAt = juce::jlimit (1, numSamples, (int) std::ceil ((tr.loopEnd - tr.ppqPosition) / beatsPerSample - 1.0e-4));
 
+    // The common block: one stretch, rendered straight from the host position.
+    if (wrapAt == numSamples && maxSlice >= numSamples)
+    {
+        renderStretch (transportRecord_, 0, numSamples, flush, swing, beatsPerSample);
+        return;
+    }
+
     for (int start = 0; start < numSamples;)
     {
         const int end = start < wrapAt ? wrapAt : numSamples;
@@ -123,23 +130,27 @@ void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float s
         if (start >= wrapAt)
             slice.ppqPosition += tr.loopStart - tr.loopEnd;
 
-        for (int c = 0; c < numRenderedUnits; ++c)
-        {
-            auto* chainer = blockChainers_.getUnchecked (c);
-            chainer->applyPendingSpeedChange();
-            chainer->processBlock (slice, chainStepRecords_[(size_t) c], beatsPerSample, length);
-        }
-
-        const bool lastSlice = start + length >= numSamples;
-        for (int t = 0; t < numRenderedUnits; ++t)
-        {
-            auto* block = seqBlocks_.getUnchecked (t);
-            const bool flushNow = flush && lastSlice;
-            if (! block->skipQuietBlock (chainStepRecords_, true, length, flushNow))
-                block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                      muteCurrent_[(size_t) t], true, length, flushNow, start);
-        }
+        renderStretch (slice, start, length, flush && start + length >= numSamples, swing, beatsPerSample);
         start += length;
+    }
+}
+
+void KyZAN_MainEngine::renderStretch (const TransportRecord& transport, int start, int length, bool flush,
+                                      float swing, double beatsPerSample)
+{
+    for (int c = 0; c < numRenderedUnits; ++c)
+    {
+        auto* chainer = blockChainers_.getUnchecked (c);
+        chainer->applyPendingSpeedChange();
+        chainer->processBlock (transport, chainStepRecords_[(size_t) c], beatsPerSample, length);
+    }
+
+    for (int t = 0; t < numRenderedUnits; ++t)
+    {
+        auto* block = seqBlocks_.getUnchecked (t);
+        if (! block->skipQuietBlock (chainStepRecords_, true, length, flush))
+            block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                  muteCurrent_[(size_t) t], true, length, flush, start);
     }
 }
 

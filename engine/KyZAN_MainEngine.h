@@ -31,6 +31,10 @@ private:
     void handleStop();
     void sendAllNotesOff (int numSamples);
     void renderAdvancingBlock (int numSamples, bool flush, float swing);
+    // Advances the chainers and renders the tracks over length samples from the block's
+    // sample start, the chainers reading the host position of that first sample.
+    void renderStretch (const TransportRecord& transport, int start, int length, bool flush, float swing,
+                        double beatsPerSample);
 
     KyZAN_BlockEvents blockEvents_;
 
