@@ -58,6 +58,12 @@ void KyBlockChainer_SnapshotButton::paint (juce::Graphics& g)
     g.fillAll (bgColour_);
 }
 
+void KyBlockChainer_SnapshotButton::setBackgroundColour (juce::Colour colour)
+{
+    bgColour_ = colour;
+    repaint();
+}
+
 void KyBlockChainer_SnapshotButton::resized()
 {
     const int buttonWidth = (int) (getWidth() * 0.124);

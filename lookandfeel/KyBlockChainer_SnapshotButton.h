@@ -30,6 +30,13 @@ public:
     // Binds the selector to a parameter of range 0 to 7; called once by the owner.
     void setAttachment (juce::AudioProcessorValueTreeState& state, juce::String paramId);
 
+    // The colour paint fills the selector with; the owner may set it (main background
+    // until then).
+    void setBackgroundColour (juce::Colour colour);
+
+    // The hidden slider that carries the parameter binding; owners may follow its value.
+    juce::Slider& getHiddenSlider() noexcept { return slider_; }
+
     // The owners set the tooltips of the buttons.
     std::array<juce::TextButton, numButtons> buttons_;
 

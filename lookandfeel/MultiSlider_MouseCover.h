@@ -19,6 +19,11 @@ public:
     // Finds the cell under the pointer and acts on it.
     virtual void handleMouse (const juce::MouseEvent&) = 0;
 
+    // The last pointer position relative to the cover, written by the subclass's
+    // handleMouse; 0, 0 until the first pointer event.
+    int mouseX_ = 0;
+    int mouseY_ = 0;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiSlider_MouseCover)
 };
