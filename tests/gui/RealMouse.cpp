@@ -42,4 +42,13 @@ void fakeButton (bool down)
     XTestFakeButtonEvent (display(), 1, down ? True : False, CurrentTime);
     XSync (display(), False);
 }
+
+void fakeWheelNotch (bool up)
+{
+    // X reports a wheel notch as a press and release of button 4 (up) or 5 (down).
+    const unsigned int button = up ? 4u : 5u;
+    XTestFakeButtonEvent (display(), button, True, CurrentTime);
+    XTestFakeButtonEvent (display(), button, False, CurrentTime);
+    XSync (display(), False);
+}
 } // namespace kymouse

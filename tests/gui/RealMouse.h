@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include "TestHelpers.h"
+#include <cstdlib>
 #include <vector>
 
 // Moves and presses the X server's real pointer (XTest), so events reach JUCE's windows the
@@ -12,6 +13,7 @@ namespace kymouse
 // In RealMouse.cpp, which keeps Xlib's names away from JUCE's.
 void fakeMotion (int screenX, int screenY);
 void fakeButton (bool down);
+void fakeWheelNotch (bool up);
 // Reads a screen area back from the X server as 0xRRGGBB values, row by row.
 bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb);
 
@@ -31,6 +33,16 @@ inline void release()
 {
     fakeButton (false);
     kytest::pumpMessages (15);
+}
+
+// Turns the wheel by whole notches where the pointer is (negative: towards the user).
+inline void wheel (int notches)
+{
+    for (int i = 0; i < std::abs (notches); ++i)
+    {
+        fakeWheelNotch (notches > 0);
+        kytest::pumpMessages (15);
+    }
 }
 
 // Moves to a component-relative point of a component on screen.
