@@ -1,11 +1,8 @@
 #include "KyPluginMenuPanel.h"
+#include "KyZAN_Layout.h"
 
 namespace
 {
-// Layout products are taken in single precision; nearest() goes to the even neighbour on
-// an exact half, as juce::roundToInt does.
-int nearest (float k, int length) { return juce::roundToInt (k * (float) length); }
-
 struct ButtonColours
 {
     juce::uint32 on, off, textOn, textOff;
@@ -116,10 +113,11 @@ void KyPluginMenuPanel::resized()
     const int h1 = juce::jmax (0, H - 2);
     innerBounds_ = { 1, 1, juce::jmax (0, W - 2), h1 };
 
-    const int g1 = juce::jmax (1, nearest (0.006f, W));
-    const int g2 = juce::jmax (1, nearest (0.004f, W));
-    const int a = nearest (0.1f, W), b = nearest (0.07f, W), c = nearest (0.28f, W);
-    const int d = nearest (0.021f, W), f = nearest (0.058f, W), e = nearest (0.08f, W);
+    using kylayout::nearestScaled;
+    const int g1 = juce::jmax (1, nearestScaled (0.006f, W));
+    const int g2 = juce::jmax (1, nearestScaled (0.004f, W));
+    const int a = nearestScaled (0.1f, W), b = nearestScaled (0.07f, W), c = nearestScaled (0.28f, W);
+    const int d = nearestScaled (0.021f, W), f = nearestScaled (0.058f, W), e = nearestScaled (0.08f, W);
 
     versionBounds_ = { a, 1, a, h1 };
     menuBounds_ = { 3 * a + 2 * g1, 1, b, h1 };

@@ -1,11 +1,8 @@
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "KyCLAF_Base.h"
+#include "KyZAN_Layout.h"
 
-namespace
-{
-// Layout products are taken in single precision and truncated toward zero.
-int truncated (float k, int length) { return (int) (k * (float) length); }
-} // namespace
+using kylayout::scaled;
 
 KyZAN_TrkNotesSettingPanel::KyZAN_TrkNotesSettingPanel()
 {
@@ -56,13 +53,13 @@ void KyZAN_TrkNotesSettingPanel::paint (juce::Graphics& g)
     g.fillAll (upperPanelBgColor_);
 
     g.setColour (juce::Colour (0xfff8f4e6));
-    g.drawRect (getLocalBounds(), juce::jmax (1, truncated (0.003f, H)));
+    g.drawRect (getLocalBounds(), juce::jmax (1, scaled (0.003f, H)));
 
     g.setColour (juce::Colour (0xffdddddd));
-    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) truncated (0.75f, titleBounds_.getHeight())));
+    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) scaled (0.75f, titleBounds_.getHeight())));
     KyCLAF_Base::drawCentredFittedText (g, "Track Output Note Setting", titleBounds_);
 
-    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) truncated (0.68f, titleBounds_.getHeight())));
+    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) scaled (0.68f, titleBounds_.getHeight())));
     for (int j = 0; j < numTracks; ++j)
     {
         g.setColour (trkColors_[j]);
@@ -73,22 +70,22 @@ void KyZAN_TrkNotesSettingPanel::paint (juce::Graphics& g)
 void KyZAN_TrkNotesSettingPanel::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int mx = truncated (0.05f, W), my = truncated (0.03f, H);
+    const int mx = scaled (0.05f, W), my = scaled (0.03f, H);
     const int wi = juce::jmax (0, W - 2 * mx);
 
-    titleBounds_ = { mx, my, wi, juce::jmax (0, H - 2 * my) - truncated (0.89f, H) };
-    const int y1 = titleBounds_.getBottom() + juce::jmax (1, truncated (0.041f, H));
-    headerBounds_ = { mx, y1, wi, truncated (0.055f, H) };
+    titleBounds_ = { mx, my, wi, juce::jmax (0, H - 2 * my) - scaled (0.89f, H) };
+    const int y1 = titleBounds_.getBottom() + juce::jmax (1, scaled (0.041f, H));
+    headerBounds_ = { mx, y1, wi, scaled (0.055f, H) };
 
-    const int y2 = headerBounds_.getBottom() + juce::jmax (1, truncated (0.01f, H));
-    const int rh = truncated (0.075f, H), gap = truncated (0.013f, H);
+    const int y2 = headerBounds_.getBottom() + juce::jmax (1, scaled (0.01f, H));
+    const int rh = scaled (0.075f, H), gap = scaled (0.013f, H);
     for (int k = 0; k < numSets; ++k)
     {
         rowBounds_[(size_t) k] = { mx, y2 + k * (rh + gap), wi, rh };
         units_[(size_t) k].setBounds (rowBounds_[(size_t) k]);
     }
 
-    const int bw = truncated (0.1f, W);
-    closeButtonBounds_ = { (W - bw) / 2, truncated (0.893f, H), bw, truncated (0.07f, H) };
+    const int bw = scaled (0.1f, W);
+    closeButtonBounds_ = { (W - bw) / 2, scaled (0.893f, H), bw, scaled (0.07f, H) };
     closeButton_.setBounds (closeButtonBounds_);
 }

@@ -1,11 +1,8 @@
 #include "KyZAN_TrkNotesSettingUnit.h"
 #include "KyCLAF_Base.h"
+#include "KyZAN_Layout.h"
 
-namespace
-{
-// Layout products are taken in single precision and truncated toward zero.
-int truncated (float k, int length) { return (int) (k * (float) length); }
-} // namespace
+using kylayout::scaled;
 
 juce::String KyZAN_TrkNotesSettingUnit::noteName (int note)
 {
@@ -30,7 +27,7 @@ KyZAN_TrkNotesSettingUnit::KyZAN_TrkNotesSettingUnit()
             combo.addItem (noteName (note), note + 1);
 
         const auto trackColour = trkColors_[i];
-        combo.setColour (juce::ComboBox::textColourId, trackColour.brighter (0.2f));
+        combo.setColour (juce::ComboBox::textColourId, kylayout::lighten (trackColour, 0.8333333f));
         combo.setColour (juce::ComboBox::outlineColourId, trackColour.withAlpha ((juce::uint8) 0x73));
     }
 
@@ -62,27 +59,27 @@ void KyZAN_TrkNotesSettingUnit::paint (juce::Graphics& g)
 {
     g.fillAll (upperPanelBgColor_);
     g.setColour (juce::Colour (0xffaaaaaa));
-    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) truncated (0.5f, labelBounds_.getHeight())));
+    g.setFont (KyCLAF_Base::pointHeightFont ("Exo2 Light", (float) scaled (0.5f, labelBounds_.getHeight())));
     KyCLAF_Base::drawCentredFittedText (g, "Set" + juce::String (rowIndex_ + 1) + " :", labelBounds_);
 }
 
 void KyZAN_TrkNotesSettingUnit::resized()
 {
     const int W = getWidth(), H = getHeight();
-    const int m = truncated (0.03f, H);
-    labelBounds_ = { m, m, juce::jmax (0, W - 2 * m) - truncated (0.92f, W), juce::jmax (0, H - 2 * m) };
+    const int m = scaled (0.03f, H);
+    labelBounds_ = { m, m, juce::jmax (0, W - 2 * m) - scaled (0.92f, W), juce::jmax (0, H - 2 * m) };
 
-    const int g = juce::jmax (1, truncated (0.15f, H));
+    const int g = juce::jmax (1, scaled (0.15f, H));
     const int hc = juce::jmax (0, labelBounds_.getHeight() - 2 * g);
     const int yc = m + g;
 
     const int x0 = labelBounds_.getWidth() + m + 1;
-    const int xr = truncated (0.98f, W);
+    const int xr = scaled (0.98f, W);
     const juce::Rectangle<int> area { juce::jmin (x0, xr), yc, juce::jmax (0, xr - x0), hc };
 
-    const int cw = truncated (0.125f, area.getWidth());
-    const int first = area.getX() + truncated (0.5f, area.getWidth() - numTracks * cw);
-    const int p = juce::jmax (1, truncated (0.1f, cw));
+    const int cw = scaled (0.125f, area.getWidth());
+    const int first = area.getX() + kylayout::halfOf (area.getWidth() - numTracks * cw);
+    const int p = juce::jmax (1, scaled (0.1f, cw));
     for (int k = 0; k < numTracks; ++k)
     {
         comboBounds_[(size_t) k] = { first + k * cw + p, yc, juce::jmax (0, cw - 2 * p), hc };

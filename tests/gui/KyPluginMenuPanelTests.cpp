@@ -3,19 +3,13 @@
 #include "KyPluginMenuPanel.h"
 #include "LookStage.h"
 #include "LookTestHelpers.h"
+#include "PanelFixture.h"
 #include "PluginProcessor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
 
 namespace
 {
-// Stands in for the editor: records the component id of every click it hears.
-struct RecordingButtonListener : juce::Button::Listener
-{
-    void buttonClicked (juce::Button* b) override { ids.add (b->getComponentID()); }
-    juce::StringArray ids;
-};
-
 using R = juce::Rectangle<int>;
 
 struct BarLayout
@@ -24,21 +18,16 @@ struct BarLayout
     R version, menu, preset, left, right, undo, redo;
 };
 
-// Bars built on a real processor, as the root panel builds them.
+using Ids = std::vector<juce::String>;
+
+// A bar built on the real processor as the root panel builds it; the recorder stands in
+// for the editor.
 struct BarFixture
 {
-    KyzanvellAudioProcessor processor;
-    RecordingButtonListener listener;
-    KyPluginMenuPanel bar { *processor.apvts_, &listener, processor.presetName_ };
+    kypanel::PanelFixture fx;
+    kypanel::CommandRecorder recorder;
+    KyPluginMenuPanel bar { fx.state, &recorder, fx.processor.presetName_ };
 };
-
-juce::StringArray ids (std::initializer_list<const char*> list)
-{
-    juce::StringArray a;
-    for (auto* s : list)
-        a.add (s);
-    return a;
-}
 } // namespace
 
 TEST (KyPluginMenuPanel, LayoutFollowsTheWorkedExamples)
@@ -94,6 +83,7 @@ TEST (KyPluginMenuPanel, CommandButtonsCarryTheirIdsAndReportEachRealClickOnce)
     BarFixture f;
     f.bar.setSize (988, 23);
     kymouse::showOnScreen (f.bar);
+    f.fx.resetCounts();
 
     struct ButtonCase
     {
@@ -117,20 +107,20 @@ TEST (KyPluginMenuPanel, CommandButtonsCarryTheirIdsAndReportEachRealClickOnce)
         EXPECT_EQ (c.button.getTooltip(), c.tooltip);
         EXPECT_FALSE (c.button.getClickingTogglesState());
 
-        f.listener.ids.clear();
+        f.recorder.ids.clear();
         kymouse::click (c.button, c.button.getLocalBounds().getCentre());
         kytest::pumpMessages (30);
-        EXPECT_EQ (f.listener.ids, ids ({ c.id }));
+        EXPECT_EQ (f.recorder.ids, Ids { c.id });
     }
 
     // The version label reads the version and swallows nothing: a click on it reaches no
     // listener, and the bar under it does nothing with it.
     EXPECT_EQ (f.bar.versionButton_.getButtonText(), "ver 1.0.0.2");
     EXPECT_TRUE (f.bar.versionButton_.getComponentID().isEmpty());
-    f.listener.ids.clear();
+    f.recorder.ids.clear();
     kymouse::click (f.bar.versionButton_, f.bar.versionButton_.getLocalBounds().getCentre());
     kytest::pumpMessages (30);
-    EXPECT_TRUE (f.listener.ids.isEmpty());
+    EXPECT_TRUE (f.recorder.ids.empty());
     auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
     EXPECT_EQ (under, &f.bar);
 
@@ -156,16 +146,18 @@ TEST (KyPluginMenuPanel, CommandButtonsCarryTheirIdsAndReportEachRealClickOnce)
         EXPECT_EQ (t.button.getComponentID(), t.id);
         EXPECT_EQ (t.button.getParentComponent(), &f.bar);
         // No parameter of the tree carries the toggle ids, and none is bound.
-        EXPECT_EQ (f.processor.apvts_->getParameter (t.id), nullptr);
+        EXPECT_EQ (f.fx.state.getParameter (t.id), nullptr);
 
-        f.listener.ids.clear();
+        f.recorder.ids.clear();
         t.button.setToggleState (false, juce::dontSendNotification);
         t.button.triggerClick();
         EXPECT_TRUE (kytest::pumpUntil ([&] { return t.button.getToggleState(); }));
         kytest::pumpMessages (20);
-        EXPECT_EQ (f.listener.ids, t.reports ? ids ({ t.id }) : juce::StringArray());
+        EXPECT_EQ (f.recorder.ids, t.reports ? Ids { t.id } : Ids {});
     }
-    EXPECT_EQ (f.processor.apvts_->getParameter ("midi_steprec"), nullptr);
+    EXPECT_EQ (f.fx.state.getParameter ("midi_steprec"), nullptr);
+    // The bar binds nothing: none of these clicks wrote a parameter.
+    EXPECT_EQ (f.fx.totalWrites(), 0);
 
     f.bar.removeFromDesktop();
 }
@@ -191,15 +183,14 @@ TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)
 {
     {
         // Built while the name is empty, it reads "Preset".
-        KyzanvellAudioProcessor processor;
-        processor.presetName_ = juce::String();
-        RecordingButtonListener listener;
-        KyPluginMenuPanel bar (*processor.apvts_, &listener, processor.presetName_);
+        kypanel::PanelFixture fx;
+        fx.processor.presetName_ = juce::String();
+        KyPluginMenuPanel bar (fx.state, nullptr, fx.processor.presetName_);
         EXPECT_EQ (bar.presetButton_.getButtonText(), "Preset");
     }
 
     BarFixture f;
-    f.processor.presetName_ = "Bass Line";
+    f.fx.processor.presetName_ = "Bass Line";
     kytest::pumpMessages (20);
     EXPECT_EQ (f.bar.presetButton_.getButtonText(), "Bass Line");
 
@@ -211,30 +202,28 @@ TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)
     for (const auto& s : { Step { "init*", "init*" }, Step { "", "init*" }, Step { "Groove 2", "Groove 2" } })
     {
         SCOPED_TRACE (s.written);
-        f.processor.presetName_ = juce::String (s.written);
+        f.fx.processor.presetName_ = juce::String (s.written);
         kytest::pumpMessages (30);
         EXPECT_EQ (f.bar.presetButton_.getButtonText(), s.shown);
     }
 
     // A host edit marks the preset as modified 300 ms later; the bar shows the mark.
-    auto& gate = *f.processor.apvts_->getParameter ("t1_b1_stp3");
-    gate.setValueNotifyingHost (gate.getValue() > 0.5f ? 0.0f : 1.0f);
+    f.fx.setFromHost ("t1_b1_stp3", f.fx.value ("t1_b1_stp3") > 0.5f ? 0.0f : 1.0f);
     EXPECT_TRUE (kytest::pumpUntil ([&] { return f.bar.presetButton_.getButtonText() == "Groove 2*"; }, 3000));
 }
 
 TEST (KyPluginMenuPanel, BarDestroyedWithANameChangePendingHearsNothingMore)
 {
-    KyzanvellAudioProcessor processor;
-    RecordingButtonListener listener;
+    kypanel::PanelFixture fx;
     {
-        KyPluginMenuPanel bar (*processor.apvts_, &listener, processor.presetName_);
-        processor.presetName_ = "changed while closing";
+        KyPluginMenuPanel bar (fx.state, nullptr, fx.processor.presetName_);
+        fx.processor.presetName_ = "changed while closing";
     }
     // The value's asynchronous delivery still runs; it must find no bar.
-    kytest::pumpMessages (50);
-    processor.presetName_ = "later";
-    kytest::pumpMessages (50);
-    EXPECT_EQ (processor.presetName_.toString(), "later");
+    fx.pump (50);
+    fx.processor.presetName_ = "later";
+    fx.pump (50);
+    EXPECT_EQ (fx.processor.presetName_.toString(), "later");
 }
 
 TEST (KyPluginMenuPanel, Screenshots)
@@ -246,7 +235,7 @@ TEST (KyPluginMenuPanel, Screenshots)
     for (const int scale : { 1, 2 })
     {
         BarFixture f;
-        f.processor.presetName_ = "Broken Beat 04*";
+        f.fx.processor.presetName_ = "Broken Beat 04*";
         kytest::pumpMessages (20);
         kylook::LookStage stage (692 * scale + 20, 16 * scale + 20);
         stage.place (f.bar, { 10, 10, 692 * scale, 16 * scale });

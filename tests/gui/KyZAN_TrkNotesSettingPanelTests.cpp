@@ -3,7 +3,7 @@
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "LookStage.h"
 #include "LookTestHelpers.h"
-#include "PluginProcessor.h"
+#include "PanelFixture.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
 
@@ -216,11 +216,7 @@ TEST (KyZAN_TrkNotesSettingPanel, ShowsTheNoteTableAndReportsWhatTheRealPointerC
 
 TEST (KyZAN_TrkNotesSettingPanel, CloseButtonReportsToTheListenerTheOwnerGives)
 {
-    struct ClickRecorder : juce::Button::Listener
-    {
-        void buttonClicked (juce::Button* b) override { ids.add (b->getComponentID()); }
-        juce::StringArray ids;
-    } recorder;
+    kypanel::CommandRecorder recorder;
 
     KyZAN_TrkNotesSettingPanel panel;
     panel.closeButton_.setComponentID ("closewindow");
@@ -230,7 +226,7 @@ TEST (KyZAN_TrkNotesSettingPanel, CloseButtonReportsToTheListenerTheOwnerGives)
     kymouse::showOnScreen (panel);
     kymouse::click (panel.closeButton_, panel.closeButton_.getLocalBounds().getCentre());
     kytest::pumpMessages (30);
-    EXPECT_EQ (recorder.ids, juce::StringArray ("closewindow"));
+    EXPECT_EQ (recorder.ids, std::vector<juce::String> { "closewindow" });
     panel.removeFromDesktop();
 }
 
