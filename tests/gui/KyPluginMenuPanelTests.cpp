@@ -7,6 +7,7 @@
 #include "PluginProcessor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
+#include "TooltipComponent.h"
 
 namespace
 {
@@ -177,6 +178,34 @@ TEST (KyPluginMenuPanel, ArrowsPointApartAlthoughTheLookDrawsOneChevron)
     };
     EXPECT_EQ (kylook::chevronDirection (arrowImage (f.bar.presetLeftButton_), ink), 'L');
     EXPECT_EQ (kylook::chevronDirection (arrowImage (f.bar.presetRightButton_), ink), 'R');
+}
+
+TEST (KyPluginMenuPanel, TooltipBarShowsTheBarsTipsUnderTheRealPointer)
+{
+    BarFixture f;
+    kylook::LookStage stage (1000, 60);
+    stage.place (f.bar, { 0, 0, 988, 23 });
+    TooltipComponent tooltipBar;
+    stage.place (tooltipBar, { 0, 30, 600, 20 });
+
+    struct Case
+    {
+        juce::Component& target;
+        const char* tip;
+    };
+    const Case cases[] = {
+        { f.bar.menuButton_, "plugin menu" },
+        { f.bar.versionButton_, "" }, // the pointer is on the bar itself, which has no tip
+        { f.bar.presetRightButton_, "changing preset" },
+        { f.bar.redoButton_, "redo" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tip);
+        tooltipBar.setText ("stale", juce::dontSendNotification);
+        kymouse::moveTo (c.target, c.target.getLocalBounds().getCentre());
+        EXPECT_TRUE (kytest::pumpUntil ([&] { return tooltipBar.getText() == c.tip; }));
+    }
 }
 
 TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)

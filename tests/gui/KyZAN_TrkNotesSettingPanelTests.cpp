@@ -245,6 +245,7 @@ TEST (KyZAN_TrkNotesSettingPanel, Screenshots)
         KyZAN_TrkNotesSettingPanel panel;
         panel.showNoteSets (table);
         panel.setBounds (100, 100, 784 * scale, 231 * scale);
+        kymouse::moveTo ({ 1900, 1180 }); // nothing hovered
         kymouse::showOnScreen (panel);
         const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
         EXPECT_TRUE (kylook::writePng (image, folder.getChildFile ("note-dialog-" + juce::String (scale) + "x.png")));
