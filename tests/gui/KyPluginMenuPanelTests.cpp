@@ -31,10 +31,10 @@ struct BarFixture
 };
 } // namespace
 
-TEST (KyPluginMenuPanel, LayoutFollowsTheWorkedExamples)
+TEST (KyPluginMenuPanel, LayoutAtSeveralSizes)
 {
     const BarLayout cases[] = {
-        // The worked example.
+        // A wide bar: 988 x 23.
         { 988, 23, R (99, 1, 99, 21), R (309, 1, 69, 21), R (384, 1, 277, 21), R (665, 1, 21, 21),
           R (690, 1, 21, 21), R (780, 2, 57, 20), R (843, 2, 57, 20) },
         // The bar of the default 882 x 329 editor.
