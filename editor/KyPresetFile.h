@@ -1,0 +1,34 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <memory>
+
+// A preset on disk: a ZIP archive holding one entry "<name>.kypreset", deflated at level 1,
+// whose text is the state element as an XML document (declaration, an empty line, the
+// element indented, CR LF line ends, UTF-8). Stateless; message thread.
+class KyPresetFile
+{
+public:
+    // Far above any real state (a few hundred kilobytes of text): anything bigger is
+    // refused before it is read or inflated.
+    static constexpr juce::int64 maxArchiveBytes = 16 * 1024 * 1024;
+    static constexpr size_t maxEntryBytes = 16 * 1024 * 1024;
+
+    // The entry's text for a state element.
+    static juce::MemoryBlock makeDocument (const juce::XmlElement& state);
+
+    // The whole archive, built in memory.
+    static juce::MemoryBlock makeArchive (const juce::XmlElement& state, const juce::String& entryName,
+                                          juce::Time modificationTime);
+
+    // Writes the archive to a temporary file beside the target and moves it over the
+    // target only when it was written completely; on failure the old archive stays as it
+    // was and the temporary file is removed. The result's message says what went wrong.
+    static juce::Result writeArchive (const juce::File& archive, const juce::XmlElement& state,
+                                      const juce::String& entryName);
+
+    // The state element of an archive's first entry, or null when the file is missing, a
+    // folder, too big, not a ZIP archive, without entries, or its first entry is too big,
+    // not well-formed UTF-8 XML (read through the state reader) or not a state of ours.
+    static std::unique_ptr<juce::XmlElement> readState (const juce::File& archive);
+};

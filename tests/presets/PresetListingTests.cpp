@@ -1,0 +1,148 @@
+#include "PresetTestHelpers.h"
+#include <unistd.h>
+
+using namespace kypreset;
+
+namespace
+{
+struct MenuRow
+{
+    juce::String text;
+    int id = 0;      // 0 for a submenu
+    juce::StringArray subItems;
+};
+
+std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu)
+{
+    std::vector<MenuRow> rows;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        MenuRow row { item.text, item.itemID, {} };
+        if (item.subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sub (*item.subMenu); sub.next();)
+                row.subItems.add (sub.getItem().text + "=" + juce::String (sub.getItem().itemID));
+        rows.push_back (row);
+    }
+    return rows;
+}
+
+void makeLink (const juce::File& link, const juce::File& target)
+{
+    ASSERT_EQ (symlink (target.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+}
+} // namespace
+
+TEST (PresetListing, SubFoldersFirstThenRootPresetsInPathOrderIgnoringCase)
+{
+    ScopedFolder presets, outside;
+    const auto empty = zipOf ({});
+    for (const char* name : { "B/b1.zip", "a/a1.zip", "a/c/c1.zip", "Zeta.zip", "alpha.zip", "a/.hidden.zip", "a/c/notes.txt",
+                              ".hiddenfolder/h.zip", ".secret.zip", "Upper.ZIP" })
+        writeBytes (presets / name, empty);
+    (presets / "e").createDirectory();
+    (presets / "folder.zip").createDirectory();
+    writeBytes (outside / "x1.zip", empty);
+
+    // Links: one back to the root and one back to a parent (cycles), one to a folder outside.
+    makeLink (presets / "a/loop", presets.folder);
+    makeLink (presets / "a/c/up", presets / "a");
+    makeLink (presets / "ext", outside.folder);
+
+    KyMainMenuHandler handler;
+    const auto rows = rowsOf (handler.getMyPresetPopupMenu (presets.folder.getFullPathName()));
+
+    const auto P = [&] (const char* relative) { return (presets / relative).getFullPathName(); };
+    const juce::Array<juce::String> expectedPaths { P ("a/.hidden.zip"), P ("a/a1.zip"), P ("a/c/c1.zip"), P ("B/b1.zip"),
+                                                    P ("ext/x1.zip"), P ("alpha.zip"), P ("Upper.ZIP"),
+                                                    P ("Zeta.zip") };
+    EXPECT_EQ (juce::StringArray (handler.presetPaths_).joinIntoString ("\n"), juce::StringArray (expectedPaths).joinIntoString ("\n"));
+
+    ASSERT_EQ (rows.size(), 9u);
+    const char* texts[] = { "a", "c", "B", "e", "ext", "folder.zip", "alpha", "Upper", "Zeta" };
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ (rows[i].text, texts[i]) << i;
+    EXPECT_EQ (rows[0].subItems, juce::StringArray (".hidden=1", "a1=2")) << "hidden files count inside sub-folders";
+    EXPECT_EQ (rows[1].subItems, juce::StringArray ("c1=3"));
+    EXPECT_EQ (rows[2].subItems, juce::StringArray ("b1=4"));
+    EXPECT_TRUE (rows[3].subItems.isEmpty()) << "an empty folder is an empty submenu";
+    EXPECT_EQ (rows[4].subItems, juce::StringArray ("x1=5"));
+    EXPECT_TRUE (rows[5].subItems.isEmpty()) << "a folder named like an archive is a folder";
+    EXPECT_EQ (rows[6].id, 6);
+    EXPECT_EQ (rows[7].id, 7);
+    EXPECT_EQ (rows[8].id, 8);
+}
+
+TEST (PresetListing, WorkedExampleGivesIdsInFolderOrder)
+{
+    ScopedFolder presets;
+    for (const char* name : { "B/b.zip", "a/a.zip", "a/c/c.zip", "root2.zip", "root1.zip" })
+        writeBytes (presets / name, zipOf ({}));
+
+    KyMainMenuHandler handler;
+    const auto rows = rowsOf (handler.getMyPresetPopupMenu (presets.folder.getFullPathName()));
+    ASSERT_EQ (rows.size(), 5u);
+    EXPECT_EQ (rows[0].text + rows[1].text + rows[2].text, "acB");
+    EXPECT_EQ (rows[0].subItems[0] + rows[1].subItems[0] + rows[2].subItems[0], "a=1c=2b=3");
+    EXPECT_EQ (rows[3].text + "=" + juce::String (rows[3].id) + rows[4].text + "=" + juce::String (rows[4].id), "root1=4root2=5");
+}
+
+TEST (PresetListing, NoFolderListsNothingAndScansNothing)
+{
+    ScopedFolder presets;
+    writeBytes (presets / "x.zip", zipOf ({}));
+
+    KyMainMenuHandler handler;
+    for (const juce::String& folder : { juce::String(), juce::String ("/"), juce::String ("presets"),
+                                       (presets / "missing").getFullPathName(), (presets / "x.zip").getFullPathName() })
+    {
+        handler.presetPaths_.add ("stale");
+        const auto menu = handler.getMyPresetPopupMenu (folder);
+        EXPECT_EQ (menu.getNumItems(), 0) << folder;
+        EXPECT_TRUE (handler.presetPaths_.isEmpty()) << folder;
+        EXPECT_EQ (handler.presetSelectArrow (true, (presets / "x.zip").getFullPathName(), folder), 0) << folder;
+    }
+}
+
+TEST (PresetArrows, StepAroundTheListAndFromTheLastPositionWhenNotFound)
+{
+    ScopedFolder presets;
+    for (const char* name : { "one.zip", "three.zip", "two.zip" })
+        writeBytes (presets / name, zipOf ({}));
+    const auto folder = presets.folder.getFullPathName();
+    const auto path = [&] (const char* name) { return (presets / name).getFullPathName(); };
+    // Listed as one, three, two: ids 1, 2, 3.
+
+    struct Case
+    {
+        const char* what;
+        int indexBefore;
+        juce::String current;
+        bool next;
+        int expected;
+    };
+    const Case cases[] = {
+        { "previous of the second", -1, path ("three.zip"), false, 1 },
+        { "next of the second", -1, path ("three.zip"), true, 3 },
+        { "next of the last wraps", -1, path ("two.zip"), true, 1 },
+        { "previous of the first wraps", -1, path ("one.zip"), false, 3 },
+        { "not listed, never stepped: previous gives the last", -1, path ("gone.zip"), false, 3 },
+        { "not listed, never stepped: next gives the first", -1, path ("gone.zip"), true, 1 },
+        { "not listed: next from the position reached last", 1, path ("gone.kypreset"), true, 3 },
+        { "not listed: previous from the position reached last", 1, path ("gone.kypreset"), false, 1 },
+        { "position from a longer list: previous gives the last", 7, path ("gone.zip"), false, 3 },
+        { "position from a longer list: next gives the first", 7, path ("gone.zip"), true, 1 },
+        { "no current preset", 1, {}, true, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        KyMainMenuHandler handler;
+        handler.presetIndex_ = c.indexBefore;
+        EXPECT_EQ (handler.presetSelectArrow (c.next, c.current, folder), c.expected) << c.what;
+        if (c.expected > 0)
+        {
+            EXPECT_EQ (handler.presetIndex_, c.expected - 1) << c.what;
+        }
+    }
+}
