@@ -31,7 +31,6 @@ void KyZAN_BlockChainerV2::updatePhaseStuff()
     if (newStepBeats != chainStepBeats_)
     {
         chainStepBeats_ = newStepBeats;
-        invChainStepBeats_ = 1.0 / newStepBeats;
         realignPending_ = true;
     }
 }
@@ -76,11 +75,8 @@ int KyZAN_BlockChainerV2::chainIndexForCounter (int counter)
     return kyzan::clampIndex (index, maxChainSteps - 1);
 }
 
-void KyZAN_BlockChainerV2::beginChainStep (ChainStepRecord& record, int offset, float startPhase)
+void KyZAN_BlockChainerV2::beginChainStep (ChainStepRecord& record, int offset, double exactStart)
 {
-    if (record.numStarts >= ChainStepRecord::maxStarts)
-        return;
-
     const int index = chainIndexForCounter (chainCounter_);
     const auto& d = snapshotData_[(size_t) currentSnapshot_.load (std::memory_order_relaxed)];
     const int block = kyzan::clampIndex (d.stepBlocks_[(size_t) index].load (std::memory_order_relaxed), 3);
@@ -89,72 +85,44 @@ void KyZAN_BlockChainerV2::beginChainStep (ChainStepRecord& record, int offset, 
     auto& start = record.starts[(size_t) record.numStarts++];
     start.block = block;
     start.offset = offset;
-    start.startPhase = startPhase;
+    start.exactStart = exactStart;
     start.chainIndex = index;
     publishedStepPos_.store (index, std::memory_order_relaxed);
 }
 
-void KyZAN_BlockChainerV2::processChainBlock (const TransportRecord& transport, ChainStepRecord& record,
-                                              double beatsPerSample, int numSamples)
+void KyZAN_BlockChainerV2::followGrid (const KyZAN_SongGrid& grid, ChainStepRecord& record, std::int64_t stretchStart)
 {
-    record.numStarts = 0;
-    record.samplesPerBeat = samplesPerBeat_;
-
     const double L = chainStepBeats_;
-    const double p0 = transport.ppqPosition;
-    const double bps = beatsPerSample > 0.0 ? beatsPerSample : 0.0;
-    record.phaseInc = (float) (bps / L);
-    phaseInc_ = record.phaseInc;
+    const double position = grid.positionAt (stretchStart);
+    gridGeneration_ = grid.generation;
+    stepSamples_ = L * grid.samplesPerBeat;
 
-    if (bps != lastBeatsPerSample_)
+    if (resetPending_)
     {
-        lastBeatsPerSample_ = bps;
-        samplesPerBeatExact_ = bps > 0.0 ? 1.0 / bps : 0.0;
-        jumpTolerance_ = jumpToleranceBeats + 2.0 * bps;
-    }
-
-    const bool jumped = hasExpectedPpq_ && std::abs (p0 - expectedPpq_) > jumpTolerance_;
-    expectedPpq_ = p0 + (double) numSamples * bps;
-    hasExpectedPpq_ = true;
-
-    if (resetPending_ || jumped)
-    {
-        // Restart inside the running chain step, at the beat of the bar.
-        const double k = std::floor (p0 / L);
-        const float startPhase = (float) juce::jlimit (0.0, 1.0, p0 / L - k);
-        chainCounter_ = (int) std::floor (kyzan::floorMod (p0, 4.0));
+        // Restart inside the running chain step, at the beat of the bar. A position a
+        // rounding error before a boundary starts on that boundary.
+        double k = std::floor (position / L);
+        if (KyZAN_SongGrid::firstSampleAtOrAfter (grid.exactSampleOf ((k + 1.0) * L)) <= stretchStart)
+            k += 1.0;
+        const double beat = juce::jmax (position, k * L);
+        chainCounter_ = (int) std::floor (kyzan::floorMod (beat, 4.0));
         nextStepBeat_ = (k + 1.0) * L;
+        runningExactStart_ = grid.exactSampleOf (k * L);
+        nextBoundarySample_ = KyZAN_SongGrid::firstSampleAtOrAfter (grid.exactSampleOf (nextStepBeat_));
         resetPending_ = false;
         loopWrapPending_ = false;
         realignPending_ = false;
-        record.phaseAtBlockStart = startPhase;
-        beginChainStep (record, 0, startPhase);
+        beginChainStep (record, 0, runningExactStart_);
+        return;
     }
-    else
+
+    if (realignPending_)
     {
-        if (realignPending_)
-        {
-            // The chain step length changed: the next boundary moves onto the new grid.
-            realignPending_ = false;
-            nextStepBeat_ = (std::floor (p0 / L) + 1.0) * L;
-        }
-
-        record.phaseAtBlockStart = (float) juce::jlimit (0.0, 1.0, 1.0 - (nextStepBeat_ - p0) / L);
+        // The chain step length changed: the next boundary moves onto the new grid.
+        realignPending_ = false;
+        nextStepBeat_ = (std::floor (position / L) + 1.0) * L;
     }
 
-    // Every boundary the block passes begins a chain step at its first sample at or after it.
-    if (bps > 0.0)
-    {
-        const double samplesToBoundary = (nextStepBeat_ - p0) / bps;
-        const double firstSample = kyzan::fastCeil (samplesToBoundary - 1.0e-4);
-        if (firstSample < (double) numSamples)
-        {
-            const int offset = juce::jmax (0, (int) firstSample);
-            const double phaseThere = (p0 + (double) offset * bps - nextStepBeat_) / L;
-            nextStepBeat_ += L;
-            beginChainStep (record, offset, (float) juce::jlimit (0.0, 1.0, phaseThere));
-        }
-    }
-
-    phase_ = record.phaseAtBlockStart;
+    runningExactStart_ = grid.exactSampleOf (nextStepBeat_ - L);
+    nextBoundarySample_ = KyZAN_SongGrid::firstSampleAtOrAfter (grid.exactSampleOf (nextStepBeat_));
 }

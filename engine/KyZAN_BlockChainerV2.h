@@ -3,22 +3,25 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 #include "ChainStepRecord.h"
 #include "KyZAN_BCV2_DataHandler.h"
 #include "KyZAN_BCV2_StepPosHandler.h"
 #include "KyZAN_Phasor.h"
-#include "TransportRecord.h"
+#include "KyZAN_SongGrid.h"
 
 // A block chainer: walks up to 32 chain steps in one of five directions at one of four
 // speeds and tells the sequencer blocks which of their four blocks plays.
 //
 // Chain steps are laid on the song grid: chain step k spans beats [k L, (k + 1) L), with
-// L = 4 x speed factor. Each audio block the chainer reads the host position and reports
-// every boundary the position passes, at its exact sample, so no step is lost or doubled
-// whatever the block size. A (re)start, and any jump of the host position (loop, locate),
-// restarts the chain counter at the beat of the bar and resumes inside the running step.
+// L = 4 x speed factor. The engine's song grid places every song position on its sample
+// clock; the chainer reports each boundary at the first sample at or after it, so no step
+// is lost or doubled whatever the block size. A restart (transport start or relocation,
+// requested through resetPending_) resumes inside the running chain step with the chain
+// counter at the beat of the bar. Between restarts the chain only moves forward.
 //
 // Threads: setParameter runs on the parameter or message thread and stores atomics only;
 // a speed change is a request the audio thread applies at its next block
@@ -49,12 +52,27 @@ public:
             updatePhaseStuff();
     }
 
-    // Audio thread: reports the chain steps that begin in the next numSamples samples.
-    void processBlock (const TransportRecord& transport, ChainStepRecord& record,
-                       double beatsPerSample, int numSamples)
+    // Audio thread: reports the chain steps that begin in the numSamples samples from the
+    // sample clock position stretchStart.
+    void processBlock (const KyZAN_SongGrid& grid, ChainStepRecord& record, std::int64_t stretchStart, int numSamples)
     {
-        if (! continueQuietly (transport.ppqPosition, record, beatsPerSample, numSamples))
-            processChainBlock (transport, record, beatsPerSample, numSamples);
+        record.numStarts = 0;
+        if (resetPending_ || realignPending_ || grid.generation != gridGeneration_)
+            followGrid (grid, record, stretchStart);
+
+        record.runningExactStart = runningExactStart_;
+        record.stepSamples = stepSamples_;
+        record.samplesPerBeat = samplesPerBeat_;
+
+        const auto end = stretchStart + numSamples;
+        while (nextBoundarySample_ < end && record.numStarts < ChainStepRecord::maxStarts)
+        {
+            runningExactStart_ = grid.exactSampleOf (nextStepBeat_);
+            const auto offset = nextBoundarySample_ > stretchStart ? (int) (nextBoundarySample_ - stretchStart) : 0;
+            nextStepBeat_ += chainStepBeats_;
+            nextBoundarySample_ = KyZAN_SongGrid::firstSampleAtOrAfter (grid.exactSampleOf (nextStepBeat_));
+            beginChainStep (record, offset, runningExactStart_);
+        }
     }
 
     // Chain step index for a counter value, by the current snapshot's direction and size.
@@ -69,42 +87,18 @@ public:
     std::unordered_map<juce::String, int> localIndexById_;
 
 private:
-    // Host positions that differ from the expected one by more than this are a jump (loop,
-    // locate) and restart the chain; smaller differences are drift and keep it running.
-    static constexpr double jumpToleranceBeats = 0.01;
-
-    // The common block: same tempo, no jump, no boundary. Only the running phase moves.
-    bool continueQuietly (double p0, ChainStepRecord& record, double beatsPerSample, int numSamples) noexcept
-    {
-        if (resetPending_ || realignPending_ || beatsPerSample != lastBeatsPerSample_ || beatsPerSample <= 0.0)
-            return false;
-
-        const double drift = p0 - expectedPpq_;
-        const double beatsToBoundary = nextStepBeat_ - p0;
-        if (drift > jumpTolerance_ || drift < -jumpTolerance_
-            || beatsToBoundary * samplesPerBeatExact_ < (double) numSamples + 1.0e-4)
-            return false;
-
-        record.numStarts = 0;
-        record.phaseAtBlockStart = (float) (1.0 - beatsToBoundary * invChainStepBeats_);
-        expectedPpq_ = p0 + (double) numSamples * beatsPerSample;
-        phase_ = record.phaseAtBlockStart;
-        return true;
-    }
-
-    void processChainBlock (const TransportRecord& transport, ChainStepRecord& record,
-                            double beatsPerSample, int numSamples);
-    void beginChainStep (ChainStepRecord& record, int offset, float startPhase);
+    // Places the chain on a new song grid (or restarts it, or moves its next boundary onto
+    // a new chain step length) at the stretch's first sample.
+    void followGrid (const KyZAN_SongGrid& grid, ChainStepRecord& record, std::int64_t stretchStart);
+    void beginChainStep (ChainStepRecord& record, int offset, double exactStart);
 
     std::atomic<bool> speedChangePending_ { false };
-    double chainStepBeats_ = 1.0;  // L, beats per chain step
-    double invChainStepBeats_ = 1.0;
-    double lastBeatsPerSample_ = 0.0;
-    double samplesPerBeatExact_ = 0.0;
-    double jumpTolerance_ = jumpToleranceBeats;
-    double nextStepBeat_ = 0.0;    // song position of the next chain boundary
-    double expectedPpq_ = 0.0;     // where the host should be at the next block
-    bool hasExpectedPpq_ = false;
+    double chainStepBeats_ = 1.0;   // L, beats per chain step
+    double stepSamples_ = 0.0;      // L in samples on the current grid
+    double nextStepBeat_ = 0.0;     // song position of the next chain boundary
+    std::int64_t nextBoundarySample_ = std::numeric_limits<std::int64_t>::max();
+    double runningExactStart_ = 0.0; // grid start of the running chain step on the sample clock
+    unsigned gridGeneration_ = 0;
     bool realignPending_ = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_BlockChainerV2)

@@ -13,6 +13,7 @@ KyZAN_MainEngine::~KyZAN_MainEngine()
 void KyZAN_MainEngine::applyHostTempo (float bpm)
 {
     bpm_ = bpm;
+    hostBpm_ = (double) bpm;
     updateMasterRates();
 
     for (int i = 0; i < numRenderedUnits; ++i)
@@ -80,6 +81,7 @@ void KyZAN_MainEngine::handleStop()
         block->publishedStepPos_.store (0, std::memory_order_relaxed);
     }
     restartPending_ = true;
+    songRunning_ = false;
 }
 
 void KyZAN_MainEngine::sendAllNotesOff (int numSamples)
@@ -97,9 +99,61 @@ void KyZAN_MainEngine::sendAllNotesOff (int numSamples)
         block->clearSoundingNotes();
 }
 
-void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float swing)
+void KyZAN_MainEngine::anchorGrid (std::int64_t sample, double ppq, double beatsPerSample)
 {
-    const double beatsPerSample = (double) bpm_ / 60.0 / sampleRate_;
+    grid_.anchorSample = sample;
+    grid_.anchorPpq = ppq;
+    grid_.beatsPerSample = beatsPerSample;
+    grid_.samplesPerBeat = beatsPerSample > 0.0 ? 1.0 / beatsPerSample : 0.0;
+    ++grid_.generation;
+}
+
+void KyZAN_MainEngine::relocate (std::int64_t sample, double ppq)
+{
+    anchorGrid (sample, ppq, hostBpm_ / 60.0 / sampleRate_);
+    songRunning_ = true;
+    for (int c = 0; c < numRenderedUnits; ++c)
+        blockChainers_.getUnchecked (c)->resetPending_ = true;
+}
+
+void KyZAN_MainEngine::followHostPosition (double hostPpq, std::int64_t blockStart, int numSamples)
+{
+    const double previousHostPpq = lastHostPpq_;
+    lastHostPpq_ = hostPpq;
+
+    if (! songRunning_)
+    {
+        relocate (blockStart, hostPpq);
+        return;
+    }
+
+    const double beatsPerSample = hostBpm_ / 60.0 / sampleRate_;
+    const double own = grid_.positionAt (blockStart);
+    const double difference = hostPpq - own;
+
+    if (std::abs (difference) <= relocationToleranceBeats (hostBpm_))
+    {
+        // Host rounding or jitter: the song stays on its own grid; a new tempo counts
+        // from here.
+        if (beatsPerSample != grid_.beatsPerSample)
+            anchorGrid (blockStart, own, beatsPerSample);
+        return;
+    }
+
+    if (std::abs (hostPpq - previousHostPpq) < 1.0e-9)
+    {
+        // The host stands still while playing: the song holds where it is, so it resumes
+        // from the same place when the host moves on.
+        anchorGrid (blockStart + numSamples, own, beatsPerSample);
+        return;
+    }
+
+    relocate (blockStart, hostPpq);
+}
+
+void KyZAN_MainEngine::renderAdvancingBlock (std::int64_t blockStart, int numSamples, bool flush, float swing)
+{
+    const double beatsPerSample = grid_.beatsPerSample;
 
     // A chainer reports one boundary per call: blocks longer than the shortest chain
     // step (half a beat) are rendered in slices, which happens only at extreme tempos.
@@ -109,48 +163,46 @@ void KyZAN_MainEngine::renderAdvancingBlock (int numSamples, bool flush, float s
     // A host that loops without splitting its block at the loop end plays the rest of the
     // block from the loop start: render that part as such.
     const auto& tr = transportRecord_;
+    const double position = grid_.positionAt (blockStart);
     int wrapAt = numSamples;
-    if (tr.looping && tr.loopEnd > tr.loopStart && tr.ppqPosition < tr.loopEnd
-        && tr.ppqPosition + (double) numSamples * beatsPerSample > tr.loopEnd)
-        wrapAt = juce::jlimit (1, numSamples, (int) std::ceil ((tr.loopEnd - tr.ppqPosition) / beatsPerSample - 1.0e-4));
+    if (tr.looping && tr.loopEnd > tr.loopStart && position < tr.loopEnd
+        && position + (double) numSamples * beatsPerSample > tr.loopEnd)
+        wrapAt = juce::jlimit (1, numSamples, (int) std::ceil ((tr.loopEnd - position) / beatsPerSample - 1.0e-4));
 
-    // The common block: one stretch, rendered straight from the host position.
+    // The common block: one stretch.
     if (wrapAt == numSamples && maxSlice >= numSamples)
     {
-        renderStretch (transportRecord_, 0, numSamples, flush, swing, beatsPerSample);
+        renderStretch (blockStart, 0, numSamples, flush, swing);
         return;
     }
 
     for (int start = 0; start < numSamples;)
     {
+        if (start == wrapAt)
+            relocate (blockStart + start, tr.loopStart + (grid_.positionAt (blockStart + start) - tr.loopEnd));
+
         const int end = start < wrapAt ? wrapAt : numSamples;
         const int length = juce::jmin (maxSlice, end - start);
-        TransportRecord slice = transportRecord_;
-        slice.ppqPosition += (double) start * beatsPerSample;
-        if (start >= wrapAt)
-            slice.ppqPosition += tr.loopStart - tr.loopEnd;
-
-        renderStretch (slice, start, length, flush && start + length >= numSamples, swing, beatsPerSample);
+        renderStretch (blockStart + start, start, length, flush && start + length >= numSamples, swing);
         start += length;
     }
 }
 
-void KyZAN_MainEngine::renderStretch (const TransportRecord& transport, int start, int length, bool flush,
-                                      float swing, double beatsPerSample)
+void KyZAN_MainEngine::renderStretch (std::int64_t stretchStart, int sampleOffset, int length, bool flush, float swing)
 {
     for (int c = 0; c < numRenderedUnits; ++c)
     {
         auto* chainer = blockChainers_.getUnchecked (c);
         chainer->applyPendingSpeedChange();
-        chainer->processBlock (transport, chainStepRecords_[(size_t) c], beatsPerSample, length);
+        chainer->processBlock (grid_, chainStepRecords_[(size_t) c], stretchStart, length);
     }
 
     for (int t = 0; t < numRenderedUnits; ++t)
     {
         auto* block = seqBlocks_.getUnchecked (t);
-        if (! block->skipQuietBlock (chainStepRecords_, true, length, flush))
+        if (! block->skipQuietBlock (chainStepRecords_, true, stretchStart, length, flush))
             block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                  muteCurrent_[(size_t) t], true, length, flush, start);
+                                  muteCurrent_[(size_t) t], true, length, flush, stretchStart, sampleOffset);
     }
 }
 
@@ -160,6 +212,8 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
         return;
 
     blockEvents_.clear();
+    const auto blockStart = sampleClock_;
+    sampleClock_ += numSamples;
 
     // One position per block: JUCE 7's play head reports an optional position; a block
     // without one, or without a song position, plays nothing.
@@ -175,6 +229,8 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
             const float hostBpm = (float) *bpm;
             if (hostBpm > 0.0f && std::isfinite (hostBpm) && hostBpm != bpm_)
                 applyHostTempo (hostBpm);
+            if (hostBpm > 0.0f && std::isfinite (hostBpm))
+                hostBpm_ = *bpm;
         }
     }
 
@@ -214,13 +270,17 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
 
     if (advance)
     {
-        renderAdvancingBlock (numSamples, flush, swing);
+        followHostPosition (*ppq, blockStart, numSamples);
+        renderAdvancingBlock (blockStart, numSamples, flush, swing);
     }
     else
     {
+        // Not advancing (stopped, or waiting for the start gate): the next advancing block
+        // starts the song from the host position.
+        songRunning_ = false;
         for (int t = 0; t < numRenderedUnits; ++t)
             seqBlocks_[t]->processBlock (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                         muteCurrent_[(size_t) t], false, numSamples, flush);
+                                         muteCurrent_[(size_t) t], false, numSamples, flush, blockStart);
 
         if (notesOffArmed_)
         {

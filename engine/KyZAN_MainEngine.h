@@ -2,17 +2,25 @@
 
 #include <JuceHeader.h>
 #include <array>
+#include <cstdint>
 
 #include "ChainStepRecord.h"
 #include "KyZAN_BlockEvents.h"
 #include "KyZAN_MainEngineBase.h"
+#include "KyZAN_SongGrid.h"
 #include "TransportRecord.h"
 
 // The sequencer engine: turns the host's tempo and transport and the pattern data into
 // the MIDI events of each audio block. Renders chainers 1 to 3 and tracks 1 to 3.
 //
+// Song time: the engine counts every sample it renders on its own clock and places the
+// song on it through a grid anchored at the last real relocation (transport start, loop
+// wrap, locate) or tempo change. A host position that differs from the grid by less than
+// a relocation (host rounding, jitter) is absorbed, so steps never replay or skip; a host
+// position that stands still while playing holds the song where it is.
+//
 // Threads: processBlock runs on the audio thread under the processor's engine lock and
-// owns transportRecord_ and chainStepRecords_. See the base for everything else.
+// owns transportRecord_, chainStepRecords_ and the song time. See the base for the rest.
 class KyZAN_MainEngine : public KyZAN_MainEngineBase
 {
 public:
@@ -25,16 +33,30 @@ public:
     TransportRecord transportRecord_;
     std::array<ChainStepRecord, numUnits> chainStepRecords_ {};
 
+    // A host position further than this from the song grid is a relocation: at least
+    // 5 ms, and at least 1/100 beat (positions reported in ticks at slow tempos).
+    static double relocationToleranceBeats (double bpm) noexcept { return juce::jmax (0.01, 0.005 * bpm / 60.0); }
+
 private:
     void applyHostTempo (float bpm);
     bool runStartGate (double ppqPosition);
     void handleStop();
     void sendAllNotesOff (int numSamples);
-    void renderAdvancingBlock (int numSamples, bool flush, float swing);
-    // Advances the chainers and renders the tracks over length samples from the block's
-    // sample start, the chainers reading the host position of that first sample.
-    void renderStretch (const TransportRecord& transport, int start, int length, bool flush, float swing,
-                        double beatsPerSample);
+    // Places the song grid for an advancing block from the host position: absorb, hold
+    // or relocate.
+    void followHostPosition (double hostPpq, std::int64_t blockStart, int numSamples);
+    void anchorGrid (std::int64_t sample, double ppq, double beatsPerSample);
+    void relocate (std::int64_t sample, double ppq);
+    void renderAdvancingBlock (std::int64_t blockStart, int numSamples, bool flush, float swing);
+    // Advances the chainers and renders the tracks over length samples from sample clock
+    // position stretchStart, which lies sampleOffset samples into the audio block.
+    void renderStretch (std::int64_t stretchStart, int sampleOffset, int length, bool flush, float swing);
+
+    std::int64_t sampleClock_ = 0;   // samples rendered so far, playing or not
+    KyZAN_SongGrid grid_;
+    bool songRunning_ = false;       // grid_ holds the song since the last start
+    double hostBpm_ = 10.0;          // the host tempo in double precision
+    double lastHostPpq_ = 0.0;
 
     KyZAN_BlockEvents blockEvents_;
 

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // Output state of a sequencer block: the note it plays, the notes it has switched on,
 // and the step it publishes.
@@ -24,7 +25,7 @@ public:
     {
         int note = 0;
         int channel = 1;  // 1..16
-        int offAt = 0;    // samples from the start of the current audio block
+        std::int64_t offAt = 0; // sample clock position of its note-off
     };
 
     // Fixed ring of sounding notes, oldest first; in operation it holds at most one.

@@ -81,5 +81,5 @@ void KyZAN_SeqBlockV2::setParameter (const int& localIndex, const int& snapshot,
 void KyZAN_SeqBlockV2::reset()
 {
     notePending_ = false;
-    pendingDelay_ = 0;
+    pendingAt_ = 0;
 }

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -11,13 +12,16 @@
 #include "KyZAN_Phasor.h"
 #include "KyZAN_SBV2_DataHandler.h"
 #include "KyZAN_SBV2_StepPosNoteOutHandler.h"
+#include "KyZAN_SongGrid.h"
 
 // The note voice of one track: eight snapshots of four blocks of steps, and the timing
 // that turns its master chainer's chain steps into note-on and note-off events.
 //
-// Within a chain step the phase runs from 0 to 1 and is divided evenly among the block's
-// steps; each step onset schedules at most one note, delayed by its timing shift and, on
-// odd step positions, by the swing. All events of an audio block are handled in time
+// A chain step is divided evenly among the block's steps; each step begins at the first
+// sample at or after its place on the song grid and schedules at most one note, delayed
+// from that place by its timing shift and, on odd step positions, by the swing. Inside a
+// chain step the steps only move forward. Every due time (onset, note-on, note-off) is a
+// position on the engine's sample clock; all events of a stretch are handled in time
 // order at their exact samples, so the output does not depend on the block size.
 //
 // Threads: setParameter runs on the parameter or message thread and stores atomics only.
@@ -44,49 +48,40 @@ public:
     // Drops a note scheduled but not yet fired. Audio thread.
     void reset();
 
-    // Adds this track's events of the next numSamples samples to the block's events, at
-    // sampleOffset + their position. Audio thread.
+    // Adds this track's events of the numSamples samples from the sample clock position
+    // stretchStart to the block's events, at sampleOffset + their place in the stretch.
+    // Audio thread.
     void processBlock (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                        const float& swing, const int& channel, const bool& mute, bool advance,
-                       const int& numSamples, const bool& flush, int sampleOffset = 0);
+                       const int& numSamples, const bool& flush, std::int64_t stretchStart, int sampleOffset = 0);
 
-    // processBlock for a block that skipQuietBlock did not skip. Audio thread.
+    // processBlock for a stretch that skipQuietBlock did not skip. Audio thread.
     void processEvents (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                         float swing, int channel, bool mute, bool advance, int numSamples, bool flush,
-                        int sampleOffset);
+                        std::int64_t stretchStart, int sampleOffset);
 
-    // Audio thread: when nothing of this track falls into the next numSamples samples, only
-    // carries its times on and answers true; processBlock is then not needed.
+    // Audio thread: answers true when nothing of this track falls into the stretch; every
+    // due time is a sample clock position, so a quiet stretch changes nothing.
     bool skipQuietBlock (const std::array<ChainStepRecord, numChainers>& chainRecords, bool advance,
-                         int numSamples, bool flush) noexcept
+                         std::int64_t stretchStart, int numSamples, bool flush) noexcept
     {
-        const int N = numSamples;
-        if (flush || (! noteOffQueue_.empty() && noteOffQueue_.front().offAt < N)
-            || (notePending_ && pendingDelay_ < N))
+        const auto end = stretchStart + numSamples;
+        if (flush || (! noteOffQueue_.empty() && noteOffQueue_.front().offAt < end)
+            || (notePending_ && pendingAt_ < end))
             return false;
 
         if (! advance)
         {
             nextOnset_.valid = false;
-        }
-        else
-        {
-            const auto& record = chainRecords[(size_t) masterChainer_.load (std::memory_order_relaxed)];
-            if (record.numStarts > 0)
-                return false;
-            if (record.phaseInc > 0.0f
-                && (! nextOnset_.valid || nextOnset_.at < N || nextOnset_.phaseInc != record.phaseInc
-                    || nextOnset_.generation != dataGeneration_.load (std::memory_order_acquire)))
-                return false;
+            return true;
         }
 
-        if (! noteOffQueue_.empty())
-            noteOffQueue_.front().offAt -= N;
-        if (notePending_)
-            pendingDelay_ -= N;
-        if (nextOnset_.valid && nextOnset_.at != never)
-            nextOnset_.at -= N;
-        return true;
+        const auto& record = chainRecords[(size_t) masterChainer_.load (std::memory_order_relaxed)];
+        return record.numStarts == 0
+            && (record.stepSamples <= 0.0
+                || (nextOnset_.valid && nextOnset_.at >= end
+                    && record.runningExactStart == chainExactStart_ && record.stepSamples == chainStepSamples_
+                    && nextOnset_.generation == dataGeneration_.load (std::memory_order_acquire)));
     }
 
     // Forgets the sounding note after the engine has sent All Notes Off. Audio thread.
@@ -100,7 +95,7 @@ public:
     std::atomic<int> currentSnapshot_ { 0 };
     int currentBlock_ = 0;
     std::array<KyZAN_SBV2_DataHandler, numSnapshots> snapshotData_ {};
-    int pendingDelay_ = 0;
+    std::int64_t pendingAt_ = 0; // sample clock position at which the pending note fires
     bool notePending_ = false;
     int pendingStepIndex_ = 0;
     float pendingStepSamples_ = 0.0f;
@@ -112,23 +107,28 @@ public:
     std::unordered_map<juce::String, int> localIndexById_;
 
 private:
-    void handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
+    void handleOnset (std::int64_t sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
                       const ChainStepRecord& record, float swing);
-    void fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute);
+    void fireNote (KyZAN_BlockEvents& midi, std::int64_t sample, int outputSample, int channel, bool mute);
+    void findNextOnset (std::int64_t cursor, const KyZAN_SBV2_DataHandler& data, unsigned generation);
 
-    // The next step onset, kept from one block to the next (samples from the current
-    // block start) and recomputed only after an onset or a chain step, or when the
-    // chainer's rate, the block size, the snapshot or the master chainer changed.
+    // The running chain step as this track plays it: grid start on the sample clock and
+    // length in samples.
+    double chainExactStart_ = 0.0;
+    double chainStepSamples_ = 0.0;
+
+    // The next step onset (sample clock position), recomputed only after an onset or a
+    // chain step, or when the chain timing, the block size, the snapshot or the master
+    // chainer changed.
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
     struct NextOnset
     {
         bool valid = false;
-        int at = 0;
+        std::int64_t at = never;
         int step = 0;
-        float phaseInc = 0.0f;
         unsigned generation = 0;
     };
     NextOnset nextOnset_;
-    static constexpr int never = std::numeric_limits<int>::max();
 
     // Raised by every write of a block size, the current snapshot or the master chainer:
     // the audio thread recomputes its next onset when it changed.

@@ -3,11 +3,11 @@
 #include "KyZAN_EngineMath.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace
 {
-constexpr double stepEpsilon = 0.00001;
 
 juce::uint8 channelBits (int channel) noexcept
 {
@@ -22,16 +22,44 @@ void addNoteOff (KyZAN_BlockEvents& events, const KyZAN_SBV2_StepPosNoteOutHandl
 
 void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                                      const float& swing, const int& channel, const bool& mute, bool advance,
-                                     const int& numSamples, const bool& flush, int sampleOffset)
+                                     const int& numSamples, const bool& flush, std::int64_t stretchStart,
+                                     int sampleOffset)
 {
-    if (numSamples > 0 && ! skipQuietBlock (chainRecords, advance, numSamples, flush))
-        processEvents (midi, chainRecords, swing, channel, mute, advance, numSamples, flush, sampleOffset);
+    if (numSamples > 0 && ! skipQuietBlock (chainRecords, advance, stretchStart, numSamples, flush))
+        processEvents (midi, chainRecords, swing, channel, mute, advance, numSamples, flush, stretchStart, sampleOffset);
+}
+
+// The step a sample plays in the running chain step, and the sample at which the next
+// step begins: a step begins at the first sample at or after its place on the grid, and
+// inside a chain step the steps only move forward, so a song grid that moved back (a
+// held host position) never replays a step.
+void KyZAN_SeqBlockV2::findNextOnset (std::int64_t cursor, const KyZAN_SBV2_DataHandler& data, unsigned generation)
+{
+    const int size = kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
+                                            .load (std::memory_order_relaxed), 7);
+    const double stepSamples = chainStepSamples_ / (double) (size + 1);
+    const double stepsIn = ((double) cursor + KyZAN_SongGrid::sampleEpsilon - chainExactStart_) / stepSamples;
+    const int stepNow = kyzan::clampIndex ((int) kyzan::fastFloor (juce::jlimit (-1.0, 8.0, stepsIn)), size);
+
+    auto& next = nextOnset_;
+    next = { true, never, 0, generation };
+    if (currentStep_ < 0 || stepNow > currentStep_)
+    {
+        next.at = cursor;
+        next.step = stepNow;
+    }
+    else if (currentStep_ < size)
+    {
+        const double exact = chainExactStart_ + (double) (currentStep_ + 1) * stepSamples;
+        next.at = juce::jmax (cursor + 1, KyZAN_SongGrid::firstSampleAtOrAfter (exact));
+        next.step = currentStep_ + 1;
+    }
 }
 
 // Called once per step onset and per note from processEvents' loop only: inlined there,
 // they cost no call per event.
-forcedinline void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
-                                    const ChainStepRecord& record, float swing)
+forcedinline void KyZAN_SeqBlockV2::handleOnset (std::int64_t sample, int stepPosition, const KyZAN_SBV2_DataHandler& data,
+                                                 const ChainStepRecord& record, float swing)
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     currentStep_ = stepPosition;
@@ -57,13 +85,12 @@ forcedinline void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, c
         return;
     }
 
-    // Shift, swing and note length count in beat / step count samples; at the fastest
-    // chain speed the step is shorter than that, and its real length bounds them, so a
-    // delayed note always fires before the next step begins.
+    // Note length counts in beat / step count samples at every chain speed. Shift and
+    // swing count in the same unit, but never beyond the real step, which is shorter at
+    // the fastest chain speed: a delayed note always fires before the next step begins.
     const float beatStepSamples = record.samplesPerBeat / (float) count;
-    const float realStepSamples = record.phaseInc > 0.0f ? 1.0f / (record.phaseInc * (float) count) : beatStepSamples;
-    const float stepSamples = juce::jmin (beatStepSamples, realStepSamples);
-    const int stepLength = (int) stepSamples;
+    const double realStep = chainStepSamples_ / (double) count;
+    const float delayStepSamples = juce::jmin (beatStepSamples, (float) realStep);
     const float shift = data.stepShifts_[(size_t) b][s].load (relaxed);
 
     int offset = 0;
@@ -71,30 +98,35 @@ forcedinline void KyZAN_SeqBlockV2::handleOnset (int sample, int stepPosition, c
     if ((stepPosition % 2) == 0 || noSwing)
     {
         if (shift > 0.0f)
-            offset = juce::jmin ((int) (shift * stepSamples), (int) (0.9f * stepSamples));
+            offset = juce::jmin ((int) (shift * delayStepSamples), (int) (0.9f * delayStepSamples));
     }
     else
     {
-        offset = (int) (juce::jlimit (0.0f, 0.9f, shift + swing) * stepSamples);
+        offset = (int) (juce::jlimit (0.0f, 0.9f, shift + swing) * delayStepSamples);
     }
 
+    // The delay counts from the step's place on the grid, also when the chain restarted
+    // inside the step: the note never fires later than 0.9 of the step after it began.
+    const auto stepBegins = KyZAN_SongGrid::firstSampleAtOrAfter (chainExactStart_ + (double) stepPosition * realStep);
+
     notePending_ = true;
-    pendingDelay_ = sample + offset;
+    pendingAt_ = juce::jmax (sample, stepBegins + offset);
     pendingStepIndex_ = index;
-    pendingStepSamples_ = stepSamples;
+    pendingStepSamples_ = beatStepSamples;
     pendingVelocity_ = data.stepVelocities_[(size_t) b][s].load (relaxed);
     pendingProbability_ = data.stepProbabilities_[(size_t) b][s].load (relaxed);
-    pendingNoteLength_ = juce::jmax (stepLength - offset - 1, 10);
+    pendingNoteLength_ = juce::jmax ((int) beatStepSamples - offset - 1, 10);
 }
 
-forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sample, int sampleOffset, int channel, bool mute)
+forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, std::int64_t sample, int outputSample,
+                                              int channel, bool mute)
 {
     notePending_ = false;
 
     // The new note always ends the one still sounding on this track first.
     if (! noteOffQueue_.empty())
     {
-        addNoteOff (midi, noteOffQueue_.front(), sampleOffset + sample);
+        addNoteOff (midi, noteOffQueue_.front(), outputSample);
         noteOffQueue_.pop();
     }
 
@@ -105,7 +137,7 @@ forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sampl
         {
             const int note = outNote_.load (std::memory_order_relaxed) & 0x7f;
             const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (pendingVelocity_ * 127.0f));
-            midi.add (sampleOffset + sample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
+            midi.add (outputSample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
 
             // The note lasts half a step from its note-on, shorter when a shift leaves less room.
             const int length = juce::jmax (1, juce::jmin ((int) (pendingStepSamples_ * 0.5f), pendingNoteLength_));
@@ -118,72 +150,56 @@ forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, int sampl
 
 void KyZAN_SeqBlockV2::processEvents (KyZAN_BlockEvents& midi, const std::array<ChainStepRecord, numChainers>& chainRecords,
                                       float swing, int channel, bool mute, bool advance, int numSamples, bool flush,
-                                      int sampleOffset)
+                                      std::int64_t stretchStart, int sampleOffset)
 {
-    const int N = numSamples;
+    const auto end = stretchStart + numSamples;
     const unsigned generation = dataGeneration_.load (std::memory_order_acquire);
     const int snapshot = currentSnapshot_.load (std::memory_order_relaxed);
     const int master = masterChainer_.load (std::memory_order_relaxed);
     const auto& data = snapshotData_[(size_t) snapshot];
     const auto& record = chainRecords[(size_t) master];
 
-    // Phase of the chain step being played: segmentPhase at sample segmentStart, rising by
-    // inc per sample. A chainer that is not rendered reports no increment: no onsets.
-    const double inc = advance ? (double) record.phaseInc : 0.0;
+    // A chainer that is not rendered reports no chain step length: no onsets.
+    const bool onsets = advance && record.stepSamples > 0.0;
     const int numStarts = advance ? record.numStarts : 0;
 
     auto& next = nextOnset_;
-    if (inc <= 0.0 || next.phaseInc != record.phaseInc || next.generation != generation)
+    if (! onsets || next.generation != generation)
         next.valid = false;
+    if (onsets && (record.runningExactStart != chainExactStart_ || record.stepSamples != chainStepSamples_))
+    {
+        // The song grid or the chain speed moved: the running chain step keeps its steps
+        // and takes the new timing.
+        chainExactStart_ = record.runningExactStart;
+        chainStepSamples_ = record.stepSamples;
+        next.valid = false;
+    }
 
     int nextStart = 0;
-    int segmentStart = 0;
-    double segmentPhase = (double) record.phaseAtBlockStart;
 
     // Candidate times of the four kinds of event; each is refreshed only when an event
     // changes it. Events at the same sample go note-off, chain step, onset, note-on.
-    int cursor = 0;
-    int offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
-    int fireAt = notePending_ ? pendingDelay_ : never;
-    int chainAt = numStarts > 0 ? record.starts[0].offset : never;
+    auto cursor = stretchStart;
+    auto offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
+    auto fireAt = notePending_ ? pendingAt_ : never;
+    auto chainAt = numStarts > 0 ? stretchStart + record.starts[0].offset : never;
 
     for (;;)
     {
-        // The next step onset: now if the phase already stands on another step, otherwise
-        // the first sample at or after the next step's boundary.
-        if (inc > 0.0 && ! next.valid)
-        {
-            const int size = kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
-                                                    .load (std::memory_order_relaxed), 7);
-            const double steps = (double) (size + 1) + stepEpsilon;
-            const double phaseNow = segmentPhase + (double) (cursor - segmentStart) * inc;
-            const int stepNow = kyzan::clampIndex ((int) kyzan::fastFloor (steps * phaseNow), size);
+        if (onsets && ! next.valid)
+            findNextOnset (cursor, data, generation);
+        const auto onsetAt = onsets ? next.at : never;
 
-            next = { true, never, 0, record.phaseInc, generation };
-            if (currentStep_ < 0 || stepNow != currentStep_)
-            {
-                next.at = cursor;
-                next.step = stepNow;
-            }
-            else if (currentStep_ < size)
-            {
-                const double samplesAhead = ((double) (currentStep_ + 1) / steps - segmentPhase) / inc;
-                const double at = (double) segmentStart + kyzan::fastCeil (samplesAhead - 1.0e-4);
-                next.at = at >= 1.0e9 ? never : juce::jmax (cursor + 1, (int) at);
-                next.step = currentStep_ + 1;
-            }
-        }
-        const int onsetAt = inc > 0.0 ? next.at : never;
-
-        const int t = juce::jmax (cursor, juce::jmin (juce::jmin (offAt, fireAt), juce::jmin (chainAt, onsetAt)));
-        if (t >= N)
+        const auto t = juce::jmax (cursor, juce::jmin (juce::jmin (offAt, fireAt), juce::jmin (chainAt, onsetAt)));
+        if (t >= end)
             break;
         cursor = t;
+        const int outputSample = sampleOffset + (int) (t - stretchStart);
 
         if (offAt <= t)
         {
             // A due note-off comes before a note-on at the same sample.
-            addNoteOff (midi, noteOffQueue_.front(), sampleOffset + t);
+            addNoteOff (midi, noteOffQueue_.front(), outputSample);
             noteOffQueue_.pop();
             offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
         }
@@ -192,34 +208,24 @@ void KyZAN_SeqBlockV2::processEvents (KyZAN_BlockEvents& midi, const std::array<
             const auto& start = record.starts[(size_t) nextStart++];
             currentBlock_ = kyzan::clampIndex (start.block, 3);
             currentStep_ = -1;
-            segmentStart = t;
-            segmentPhase = (double) start.startPhase;
-            phase_ = start.startPhase;
-            phaseInc_ = (float) inc;
+            chainExactStart_ = start.exactStart;
+            chainStepSamples_ = record.stepSamples;
             next.valid = false;
-            chainAt = nextStart < numStarts ? record.starts[(size_t) nextStart].offset : never;
+            chainAt = nextStart < numStarts ? stretchStart + record.starts[(size_t) nextStart].offset : never;
         }
         else if (onsetAt <= t)
         {
             handleOnset (t, next.step, data, record, swing);
             next.valid = false;
-            fireAt = notePending_ ? pendingDelay_ : never;
+            fireAt = notePending_ ? pendingAt_ : never;
         }
         else
         {
-            fireNote (midi, t, sampleOffset, channel, mute);
+            fireNote (midi, t, outputSample, channel, mute);
             fireAt = never;
             offAt = noteOffQueue_.empty() ? never : noteOffQueue_.front().offAt;
         }
     }
-
-    // Carry the times that lie beyond this block into the next one.
-    if (! noteOffQueue_.empty())
-        noteOffQueue_.front().offAt -= N;
-    if (notePending_)
-        pendingDelay_ -= N;
-    if (next.valid && next.at != never)
-        next.at -= N;
 
     if (flush)
     {

@@ -16,8 +16,19 @@ struct ChainStart
     int block;
 };
 
-// Runs a chainer alone over a steady host transport and collects every chain step it
-// begins, with its absolute sample.
+// A song grid that places startPpq at sample 0 of a steady tempo.
+KyZAN_SongGrid steadyGrid (double startPpq, double bpm, double sampleRate)
+{
+    KyZAN_SongGrid grid;
+    grid.anchorPpq = startPpq;
+    grid.beatsPerSample = bpm / 60.0 / sampleRate;
+    grid.samplesPerBeat = 1.0 / grid.beatsPerSample;
+    grid.generation = 1;
+    return grid;
+}
+
+// Runs a chainer alone over a steady song grid and collects every chain step it begins,
+// with its absolute sample.
 std::vector<ChainStart> walk (KyZAN_BlockChainerV2& chainer, double startPpq, long long totalSamples,
                               int blockSize, double bpm = 120.0, double sampleRate = 44100.0)
 {
@@ -26,16 +37,14 @@ std::vector<ChainStart> walk (KyZAN_BlockChainerV2& chainer, double startPpq, lo
     chainer.applyPendingSpeedChange();
     chainer.updatePhaseStuff();
 
-    const double bps = bpm / 60.0 / sampleRate;
+    const auto grid = steadyGrid (startPpq, bpm, sampleRate);
     std::vector<ChainStart> starts;
-    TransportRecord transport;
     ChainStepRecord record;
 
     for (long long pos = 0; pos < totalSamples; pos += blockSize)
     {
         const int n = (int) std::min<long long> (blockSize, totalSamples - pos);
-        transport.ppqPosition = startPpq + (double) pos * bps;
-        chainer.processBlock (transport, record, bps, n);
+        chainer.processBlock (grid, record, pos, n);
         for (int i = 0; i < record.numStarts; ++i)
             starts.push_back ({ pos + record.starts[(size_t) i].offset, record.starts[(size_t) i].chainIndex,
                                 record.starts[(size_t) i].block });
@@ -189,22 +198,25 @@ TEST (BlockChainer, RestartLandsOnTheChainStepOfTheHostPosition)
     }
 }
 
-TEST (BlockChainer, HostJumpRestartsTheChainFromTheNewPosition)
+TEST (BlockChainer, RestartResumesInsideTheChainStepOfTheNewPosition)
 {
     KyZAN_BlockChainerV2 chainer (0);
     setChainer (chainer, 0, 1, 7);
     walk (chainer, 0.0, 22050 * 6 + 100, 512); // chain steps 0..6 played
 
-    const double bps = 120.0 / 60.0 / 44100.0;
-    TransportRecord transport;
+    // The engine saw the host loop back and re-anchored its grid at beat 1.5.
+    auto grid = steadyGrid (1.5, 120.0, 44100.0);
+    grid.anchorSample = 200000;
+    grid.generation = 2;
+    chainer.resetPending_ = true;
     ChainStepRecord record;
-    transport.ppqPosition = 1.5; // the host looped back
-    chainer.processBlock (transport, record, bps, 512);
+    chainer.processBlock (grid, record, 200000, 512);
 
     ASSERT_EQ (record.numStarts, 1);
     EXPECT_EQ (record.starts[0].offset, 0);
     EXPECT_EQ (record.starts[0].chainIndex, 1);
-    EXPECT_NEAR (record.starts[0].startPhase, 0.5f, 1.0e-4f);
+    EXPECT_NEAR (record.starts[0].exactStart, 200000.0 - 11025.0, 1.0e-6) << "the chain step began half a beat before";
+    EXPECT_NEAR (record.stepSamples, 22050.0, 1.0e-6);
 }
 
 // A boundary that falls just inside a block after a restart is still reported: a start

@@ -82,7 +82,10 @@ struct RandomSong
 };
 
 const int blockSizes[] = { 16, 64, 441, 512, 1024, 4096 };
-constexpr int numSongs = 30;
+// Seeds per property: enough to reach rare layouts (a step boundary next to a block
+// start, a start a few samples before a step) within a few seconds.
+constexpr int numSongs = 150;
+constexpr int numSongsForNoteLengths = 1200;
 } // namespace
 
 // The same song rendered with any host buffer size gives the same notes, in the same
@@ -160,10 +163,13 @@ TEST (EngineProperties, NoChainStepIsLostOrDoubled)
 }
 
 // Each note-on is followed by its own note-off before the track's next note-on, and no
-// note is cut to a few samples.
+// note is cut to a few samples: a note delayed by shift or swing still fires well before
+// the next step. Only a note the transport start drops into the last samples of a step
+// may be shorter (the step is nearly over when it plays). Seeds 421, 466 and 523 caught
+// delays counted from a start inside a step.
 TEST (EngineProperties, EveryNoteEndsAndNoneIsCutShort)
 {
-    for (unsigned seed = 100; seed < 100 + numSongs; ++seed)
+    for (unsigned seed = 100; seed < 100 + numSongsForNoteLengths; ++seed)
     {
         const RandomSong song (seed, true);
         SCOPED_TRACE ("song " + std::to_string (seed));
@@ -181,7 +187,7 @@ TEST (EngineProperties, EveryNoteEndsAndNoneIsCutShort)
                 {
                     // Strict on, off, on, off ...: a note-off never lands after the next note-on.
                     ASSERT_EQ (events[i].isNoteOn(), i % 2 == 0) << "event " << i << " of note " << key;
-                    if (i % 2 == 1)
+                    if (i % 2 == 1 && events[i - 1].sample > 0)
                     {
                         EXPECT_GE (events[i].sample - events[i - 1].sample, 10) << "note " << i / 2;
                     }

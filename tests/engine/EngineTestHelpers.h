@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 
 namespace kytest
 {
-// A host transport the tests drive: tempo, play state, song position and loop.
+// A host transport the tests drive: tempo, play state, song position and loop. The
+// position it reports can be rounded to a tick (hosts that count in ticks) or carry a
+// random error, as imperfect hosts report it; ppq stays the true position.
 struct FakePlayHead : public juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override
@@ -24,12 +27,33 @@ struct FakePlayHead : public juce::AudioPlayHead
         PositionInfo info;
         if (bpm > 0.0)
             info.setBpm (bpm);
-        info.setPpqPosition (ppq);
+        info.setPpqPosition (reportedPpq());
         info.setIsPlaying (playing);
         info.setIsLooping (looping);
         info.setLoopPoints (LoopPoints { loopStart, loopEnd });
         return info;
     }
+
+    double reportedPpq() const
+    {
+        if (! reportOverride.empty())
+        {
+            const double r = reportOverride.front();
+            reportOverride.erase (reportOverride.begin());
+            return r;
+        }
+        double p = ppq;
+        if (errorBeats > 0.0)
+            p += std::uniform_real_distribution<double> (-errorBeats, errorBeats) (errorRng);
+        if (tickBeats > 0.0)
+            p = std::round (p / tickBeats) * tickBeats;
+        return p;
+    }
+
+    double tickBeats = 0.0;   // > 0: positions rounded to whole ticks of this length
+    double errorBeats = 0.0;  // > 0: a random error of up to this much either way
+    mutable std::mt19937 errorRng { 5 };
+    mutable std::vector<double> reportOverride; // positions reported instead, one per query
 
     bool hasPosition = true;
     bool playing = false;

@@ -184,10 +184,11 @@ TEST (NoteOutput, ChainerDirectionsAndSpeedsOrderTheBlocks)
             {
                 EXPECT_EQ (blockOfVelocity (notes[i].velocity), c.blocks[i]) << "chain step " << i;
                 EXPECT_EQ (notes[i].start, at ((double) i * chainStep)) << "chain step " << i;
-                // Half of one beat per step, or of the chain step when that is shorter.
+                // Half of one beat per step at every speed; at the fastest speed the next
+                // chain step's note ends it at the same sample.
                 if (i + 1 < notes.size())
                 {
-                    EXPECT_EQ (notes[i].length, (long long) (std::min (spb, chainStep) * 0.5));
+                    EXPECT_EQ (notes[i].length, (long long) std::min (spb * 0.5, chainStep));
                 }
             }
         }
