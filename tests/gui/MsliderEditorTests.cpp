@@ -344,6 +344,21 @@ TEST (KyZAN_MsliderMain, KnobsAndButtonsReportToTheEditorWindow)
     fx.pump (50);
     EXPECT_EQ (sliders.ids.size(), 1u);
 
+    // Each wheel step over SetAll is reported at once, without waiting for a release.
+    kymouse::moveTo (editor, setAllCentre);
+    for (int step = 1; step <= 3; ++step)
+    {
+        const auto before = editor.setAllKnob_.getValue();
+        kymouse::wheel (true);
+        fx.pump (30);
+        EXPECT_GT (editor.setAllKnob_.getValue(), before) << "wheel step " << step;
+        EXPECT_EQ (sliders.ids.size(), (size_t) step + 1) << "wheel step " << step;
+        EXPECT_EQ (sliders.values.back(), editor.setAllKnob_.getValue());
+    }
+    EXPECT_EQ (fx.totalWrites(), 0);
+    sliders.ids.resize (1);
+    sliders.values.resize (1);
+
     // Rnd Range writes its parameter, as one gesture per drag.
     const auto rangeCentre = editor.rndRangeKnob_.getBounds().getCentre();
     kymouse::moveTo (editor, rangeCentre);

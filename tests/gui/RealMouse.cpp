@@ -37,6 +37,15 @@ bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb)
     return true;
 }
 
+void fakeWheel (bool up)
+{
+    // Buttons 4 and 5 are the wheel's steps up and down: one press and release each.
+    const unsigned int button = up ? 4u : 5u;
+    XTestFakeButtonEvent (display(), button, True, CurrentTime);
+    XTestFakeButtonEvent (display(), button, False, CurrentTime);
+    XSync (display(), False);
+}
+
 void fakeButton (bool down)
 {
     XTestFakeButtonEvent (display(), 1, down ? True : False, CurrentTime);

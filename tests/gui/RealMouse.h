@@ -13,6 +13,7 @@ namespace kymouse
 // In RealMouse.cpp, which keeps Xlib's names away from JUCE's.
 void fakeMotion (int screenX, int screenY);
 void fakeButton (bool down);
+void fakeWheel (bool up);
 void fakeWheelNotch (bool up);
 // Reads a screen area back from the X server as 0xRRGGBB values, row by row.
 bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb);
@@ -43,6 +44,13 @@ inline void wheel (int notches)
         fakeWheelNotch (notches > 0);
         kytest::pumpMessages (15);
     }
+}
+
+// One step of the wheel where the pointer is.
+inline void wheel (bool up)
+{
+    fakeWheel (up);
+    kytest::pumpMessages (15);
 }
 
 // Moves to a component-relative point of a component on screen.
