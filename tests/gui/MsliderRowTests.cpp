@@ -165,6 +165,31 @@ TEST (KyChainerSeqMode_MsliderUnit, ConstructionIdsCaptionAndLayout)
     EXPECT_EQ (row.sliders_[0].getBounds(), juce::Rectangle<int> (0, 0, 33, 50));
 }
 
+TEST (KyChainerSeqMode_MsliderUnit, AStepCountOutsideOneToEightPressesNothing)
+{
+    kypanel::PanelFixture fx;
+
+    // A step count outside 1 to 8 presses no slider, so a stroke writes nothing.
+    for (int count : { 0, 9, -1 })
+    {
+        SCOPED_TRACE (count);
+        KyChainerSeqMode_MsliderUnit row (fx.state, nullptr, 0, 0, 0);
+        row.setSize (400, 100);
+        row.stepCount_ = count;
+        row.resized();
+        kymouse::moveTo ({ 5, 5 });
+        kymouse::showOnScreen (row);
+        fx.resetCounts();
+        kymouse::moveTo (row, { 20, 50 });
+        kymouse::press();
+        kymouse::glide (row, { 20, 50 }, { 380, 30 }, 20);
+        kymouse::release();
+        fx.pump (30);
+        EXPECT_EQ (fx.totalWrites(), 0);
+        row.removeFromDesktop();
+    }
+}
+
 TEST (KyMslider_StepValueDispPanel, NumbersAndLayout)
 {
     KyMslider_StepValueDispPanel display;
