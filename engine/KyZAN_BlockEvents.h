@@ -7,20 +7,33 @@
 // The MIDI events of one audio block, gathered by the sequencer blocks in a fixed array
 // kept in time order (events at the same sample stay in the order they were added), then
 // written into the output buffer in one go. Audio thread only; never allocates.
+//
+// When a block holds more events than fit (only at absurd tempos with very long blocks),
+// note-ons are dropped first, the latest first: a note-off or All Notes Off is never
+// dropped for a note-on, so no note is left hanging.
 class KyZAN_BlockEvents
 {
 public:
-    // Room for 455 events: the most bytes the engine writes into one block's MIDI buffer.
+    // Bytes one event takes in a juce::MidiBuffer: sample position, size, three bytes.
     static constexpr int bytesPerEvent = 3 + (int) sizeof (juce::int32) + (int) sizeof (juce::uint16);
+    // The most events of one block: 455, within the 512 events JUCE's VST2 client
+    // reserves for the host, in the 4096 bytes the engine reserves for its output buffer.
     static constexpr int capacity = 4096 / bytesPerEvent;
+    static constexpr int maxBytes = capacity * bytesPerEvent;
 
     void clear() noexcept { count_ = 0; }
     int size() const noexcept { return count_; }
 
+    static bool isNoteOn (juce::uint8 status) noexcept { return (status & 0xf0) == 0x90; }
+
     void add (int sample, juce::uint8 status, juce::uint8 data1, juce::uint8 data2) noexcept
     {
         if (count_ == capacity)
-            return;
+        {
+            // Full: a note-on goes; anything else takes the place of the latest note-on.
+            if (isNoteOn (status) || ! removeLatestNoteOn())
+                return;
+        }
 
         int i = count_++;
         while (i > 0 && events_[(size_t) (i - 1)].sample > sample)
@@ -31,28 +44,34 @@ public:
         events_[(size_t) i] = { sample, { status, data1, data2 } };
     }
 
-    // Appends every event to the buffer. An empty buffer takes them as one block of bytes
-    // in the buffer's own layout (sample position, size, message), without a search per
-    // event; otherwise each is inserted at its place. Events that would grow the buffer
-    // beyond maxBytes are dropped.
-    void writeTo (juce::MidiBuffer& midi, int maxBytes) const
+    // Appends the events to the buffer, at most roomBytes of them (the room the caller
+    // knows the buffer has, so it never grows), note-ons dropped first (the latest first)
+    // when they do not all fit. An empty buffer takes them as one block of bytes in the
+    // buffer's own layout (sample position, size, message), without a search per event.
+    void writeTo (juce::MidiBuffer& midi, int roomBytes) const
     {
         if (count_ == 0)
             return;
 
+        const int room = roomBytes / bytesPerEvent;
+        const int toDrop = juce::jmax (0, count_ - room);
+        std::array<bool, (size_t) capacity> dropped {};
+        markDropped (toDrop, dropped);
+
         if (! midi.isEmpty())
         {
             for (int i = 0; i < count_; ++i)
-                if (midi.data.size() + bytesPerEvent <= maxBytes)
+                if (! dropped[(size_t) i])
                     midi.addEvent (events_[(size_t) i].bytes, 3, events_[(size_t) i].sample);
             return;
         }
 
-        const int n = juce::jmin (count_, maxBytes / bytesPerEvent);
-        std::array<juce::uint8, (size_t) (capacity * bytesPerEvent)> raw;
+        std::array<juce::uint8, (size_t) maxBytes> raw;
         auto* d = raw.data();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < count_; ++i)
         {
+            if (dropped[(size_t) i])
+                continue;
             const auto sample = (juce::int32) events_[(size_t) i].sample;
             const auto numBytes = (juce::uint16) 3;
             std::memcpy (d, &sample, sizeof (sample));
@@ -60,10 +79,44 @@ public:
             std::memcpy (d + sizeof (sample) + sizeof (numBytes), events_[(size_t) i].bytes, 3);
             d += bytesPerEvent;
         }
-        midi.data.addArray (raw.data(), n * bytesPerEvent);
+        midi.data.addArray (raw.data(), (int) (d - raw.data()));
     }
 
 private:
+    bool removeLatestNoteOn() noexcept
+    {
+        for (int i = count_; --i >= 0;)
+        {
+            if (isNoteOn (events_[(size_t) i].bytes[0]))
+            {
+                for (int j = i + 1; j < count_; ++j)
+                    events_[(size_t) (j - 1)] = events_[(size_t) j];
+                --count_;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Marks toDrop events: note-ons from the latest back, then, only if the room is
+    // smaller than the note-offs alone, the latest of the rest.
+    void markDropped (int toDrop, std::array<bool, (size_t) capacity>& dropped) const noexcept
+    {
+        for (int i = count_; --i >= 0 && toDrop > 0;)
+            if (isNoteOn (events_[(size_t) i].bytes[0]))
+            {
+                dropped[(size_t) i] = true;
+                --toDrop;
+            }
+
+        for (int i = count_; --i >= 0 && toDrop > 0;)
+            if (! dropped[(size_t) i])
+            {
+                dropped[(size_t) i] = true;
+                --toDrop;
+            }
+    }
+
     struct Event
     {
         int sample;

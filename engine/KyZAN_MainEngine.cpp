@@ -10,6 +10,32 @@ KyZAN_MainEngine::~KyZAN_MainEngine()
     stopTimer();
 }
 
+void KyZAN_MainEngine::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    outputReserve_.clear();
+    outputReserve_.ensureSize ((size_t) KyZAN_BlockEvents::maxBytes);
+    reserveBytes_ = KyZAN_BlockEvents::maxBytes;
+    KyZAN_MainEngineBase::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+}
+
+int KyZAN_MainEngine::outputRoom (juce::MidiBuffer& midi)
+{
+    // The host hands the same buffer every block: the first block gives it the storage
+    // reserved in prepareToPlay (a swap, no allocation), which it keeps from then on.
+    const auto* storage = midi.data.getRawDataPointer();
+    if (storage == nullptr || storage != installedStorage_)
+    {
+        if (reserveBytes_ == 0 || ! midi.isEmpty())
+            return KyZAN_BlockEvents::maxBytes; // a buffer of unknown room (not met in practice)
+
+        midi.swapWith (outputReserve_);
+        installedStorage_ = midi.data.getRawDataPointer();
+        installedBytes_ = reserveBytes_;
+        reserveBytes_ = 0;
+    }
+    return installedBytes_ - midi.data.size();
+}
+
 void KyZAN_MainEngine::applyHostTempo (float bpm)
 {
     bpm_ = bpm;
@@ -292,5 +318,5 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
         }
     }
 
-    blockEvents_.writeTo (midiMessages, KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
+    blockEvents_.writeTo (midiMessages, outputRoom (midiMessages));
 }

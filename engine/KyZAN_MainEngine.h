@@ -27,6 +27,8 @@ public:
     KyZAN_MainEngine();
     ~KyZAN_MainEngine() override;
 
+    // Reserves the output buffer for the most events one block can carry, then as the base.
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush) override;
     using KyZAN_MainEngineBase::processBlock;
 
@@ -58,7 +60,16 @@ private:
     double hostBpm_ = 10.0;          // the host tempo in double precision
     double lastHostPpq_ = 0.0;
 
+    // Bytes the output buffer can take without growing; may hand it the reserve.
+    int outputRoom (juce::MidiBuffer& midi);
+
     KyZAN_BlockEvents blockEvents_;
+    // Storage for the output buffer, reserved before playback (prepareToPlay) for the
+    // most bytes one block carries, and handed to the host's buffer at the first block.
+    juce::MidiBuffer outputReserve_;
+    int reserveBytes_ = 0;                           // room of outputReserve_ (0: given away)
+    const juce::uint8* installedStorage_ = nullptr;  // the reserve's storage in the host's buffer
+    int installedBytes_ = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyZAN_MainEngine)
 };

@@ -19,6 +19,21 @@ KyZAN_MainEngineBase::KyZAN_MainEngineBase()
         seqBlocks_.add (new KyZAN_SeqBlockV2 (c));
     }
 
+    // One slot per routed id, from the units' own maps and the engine's literal ids.
+    slotById_.reserve (1200);
+    for (int i = 0; i < numUnits; ++i)
+    {
+        const auto unit = (std::uint8_t) i;
+        for (const auto& [id, local] : blockChainers_[i]->localIndexById_)
+            slotById_.emplace (id, ParamSlot { ParamSlot::chainer, unit, (std::int16_t) local });
+        for (const auto& [id, local] : seqBlocks_[i]->localIndexById_)
+            slotById_.emplace (id, ParamSlot { ParamSlot::block, unit, (std::int16_t) local });
+        const juce::String stem = "trk" + juce::String (i + 1);
+        slotById_.emplace (stem + "_mt", ParamSlot { ParamSlot::mute, unit, 0 });
+        slotById_.emplace (stem + "_ch", ParamSlot { ParamSlot::channel, unit, 0 });
+    }
+    slotById_.emplace ("swg_amt", ParamSlot { ParamSlot::swing, 0, 0 });
+
     for (int i = 0; i < numUnits; ++i)
     {
         stepPosPublisher_.add (seqBlocks_[i]->publishedStepPos_, seqBlocks_[i]->stepPos_);
@@ -55,49 +70,37 @@ void KyZAN_MainEngineBase::prepareToPlay (double sampleRate, int maximumExpected
 
 void KyZAN_MainEngineBase::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    for (int i = 0; i < numUnits; ++i)
-    {
-        auto* chainer = blockChainers_[i];
-        const auto c = chainer->localIndexById_.find (parameterID);
-        if (c != chainer->localIndexById_.end())
-        {
-            chainer->setParameter (c->second, chainer->currentSnapshot_.load (std::memory_order_relaxed), newValue);
-            return; // each id belongs to one unit at most
-        }
-
-        auto* block = seqBlocks_[i];
-        const auto b = block->localIndexById_.find (parameterID);
-        if (b != block->localIndexById_.end())
-        {
-            block->setParameter (b->second, block->currentSnapshot_.load (std::memory_order_relaxed), newValue);
-            return;
-        }
-    }
-
-    if (parameterID == "swg_amt")
-    {
-        swingAmount_.store (kyzan::clampFinite (newValue, 0.0f, 1.0f) * 0.51f, std::memory_order_relaxed);
-        return;
-    }
-
-    if (! parameterID.startsWith ("trk"))
+    const auto found = slotById_.find (parameterID);
+    if (found == slotById_.end())
         return;
 
-    for (int t = 0; t < numUnits; ++t)
+    const auto& slot = found->second;
+    const auto t = (size_t) slot.unit;
+    switch (slot.kind)
     {
-        const juce::String stem = "trk" + juce::String (t + 1);
-        if (parameterID == stem + "_mt")
+        case ParamSlot::chainer:
         {
-            muteRequested_[(size_t) t].store (newValue > 0.0f, std::memory_order_relaxed);
+            auto* chainer = blockChainers_.getUnchecked (slot.unit);
+            chainer->setParameter (slot.local, chainer->currentSnapshot_.load (std::memory_order_relaxed), newValue);
+            break;
+        }
+        case ParamSlot::block:
+        {
+            auto* block = seqBlocks_.getUnchecked (slot.unit);
+            block->setParameter (slot.local, block->currentSnapshot_.load (std::memory_order_relaxed), newValue);
+            break;
+        }
+        case ParamSlot::swing:
+            swingAmount_.store (kyzan::clampFinite (newValue, 0.0f, 1.0f) * 0.51f, std::memory_order_relaxed);
+            break;
+        case ParamSlot::mute:
+            muteRequested_[t].store (newValue > 0.0f, std::memory_order_relaxed);
             muteDirty_.store (true, std::memory_order_release);
-            return;
-        }
-        if (parameterID == stem + "_ch")
-        {
-            channelRequested_[(size_t) t].store (kyzan::toIndex (newValue, 15) + 1, std::memory_order_relaxed);
+            break;
+        case ParamSlot::channel:
+            channelRequested_[t].store (kyzan::toIndex (newValue, 15) + 1, std::memory_order_relaxed);
             channelDirty_.store (true, std::memory_order_release);
-            return;
-        }
+            break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <unordered_map>
 
 #include "KyProcBase.h"
@@ -16,9 +17,10 @@
 // amount, and the copies of the snapshot trees it reloads from.
 //
 // Threads:
-// - parameterChanged runs on the thread that changed the parameter (no lock): it looks
-//   ids up in the units' maps and stores atomics only (unit data, swing, mute and channel
-//   requests with their dirty flags).
+// - parameterChanged runs on the thread that changed the parameter (no lock), also the
+//   audio thread for host automation: it finds the id's slot in one map built at
+//   construction (no string is built, nothing allocates) and stores atomics only (unit
+//   data, swing, mute and channel requests with their dirty flags).
 // - The snapshot reload (timerCallback, one-shot, message thread) reads the trees and
 //   the set-up data and stores unit data through the same atomics.
 // - The audio thread (processBlock under the processor's engine lock) owns the phasor,
@@ -79,6 +81,18 @@ public:
     std::unordered_map<int, float> paramRangeEnds_;
 
 private:
+    // Where a parameter id lands: a chainer's or block's local index, swing, or a track's
+    // mute or channel request.
+    struct ParamSlot
+    {
+        enum Kind : std::uint8_t { chainer, block, swing, mute, channel };
+        Kind kind;
+        std::uint8_t unit;
+        std::int16_t local;
+    };
+    // Every routed id -> its slot; built at construction, never changed, only read.
+    std::unordered_map<juce::String, ParamSlot> slotById_;
+
     // Normalised value of one snapshot property, clamped to 0..1 (0 when missing or not a number).
     static float readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot, const juce::String& id);
     float rangeEndOf (int paramIndex) const;

@@ -16,9 +16,6 @@ class KyZAN_SBV2_StepPosNoteOutHandler
 {
 public:
     static constexpr int notPublished = -1;
-    // The most bytes the engine writes into one block's MIDI buffer; events beyond them are
-    // dropped, so a buffer with this much room (MidiBuffer::ensureSize) never grows.
-    static constexpr int reservedMidiBytes = 4096;
 
     // A note that has been switched on and not yet off.
     struct SoundingNote

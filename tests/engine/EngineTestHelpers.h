@@ -104,7 +104,6 @@ public:
 
         engine.prepareToPlay (sampleRate, maxBlock);
         engine.setPlayHead (&playHead);
-        midi_.ensureSize ((size_t) KyZAN_SBV2_StepPosNoteOutHandler::reservedMidiBytes);
     }
 
     void set (const juce::String& id, float value) { engine.parameterChanged (id, value); }

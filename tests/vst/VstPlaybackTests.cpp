@@ -2,6 +2,8 @@
 #include "VstHost.h"
 
 #include <cmath>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 using vsthost::Host;
@@ -102,4 +104,74 @@ TEST (VstPlayback, StopSendsAllNotesOffOnTheTrackChannels)
         if ((ev.bytes[0] & 0xf0) == 0xb0 && ev.bytes[1] == 123)
             controllers.push_back (ev.deltaFrames);
     EXPECT_EQ (controllers, (std::vector<int> { 0, 1, 2, 3, 4, 5, 6, 7 }));
+}
+
+// At 999 BPM with 16384-sample blocks and every step of tracks 1 to 3 on, a block holds
+// more events than the output buffer takes: note-ons are dropped, never a note-off, so
+// no note is left hanging, and stopping still sends All Notes Off.
+TEST (VstPlayback, ExtremeTempoWithLongBlocksLeavesNoNoteHanging)
+{
+    Host host (KYZAN_VST_MODULE);
+    auto* e = host.effect;
+    for (int t = 0; t < 3; ++t)
+    {
+        for (int b = 0; b < 4; ++b)
+        {
+            e->setParameter (e, 142 * t + 10 * b + 2, 1.0f);             // eight steps
+            for (int s = 0; s < 8; ++s)
+                e->setParameter (e, 142 * t + 10 * b + 3 + s, 1.0f);     // gates on
+        }
+        e->setParameter (e, 142 * t + 137, (float) t / 7.0f);            // master chainer t + 1
+        e->setParameter (e, 142 * t + 138, (float) t / 15.0f);           // channel t + 1
+        e->setParameter (e, 1140 + 36 * t + 1, 0.0f);                    // fastest chain speed
+    }
+
+    const int blockSize = 16384;
+    host.start (44100.0, blockSize);
+    host.timeInfo.tempo = 999.0;
+    host.timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+
+    std::map<int, bool> sounding;
+    std::map<int, long long> soundingSince;
+    const long long beat = (long long) (44100.0 * 60.0 / 999.0);
+    size_t mostEvents = 0;
+    int allNotesOff = 0;
+    for (int block = 0; block < 33; ++block)
+    {
+        if (block == 30)
+            host.timeInfo.flags = kVstPpqPosValid | kVstTempoValid;
+        host.received.clear();
+        host.process (blockSize);
+        mostEvents = std::max (mostEvents, host.received.size());
+        for (const auto& ev : host.received)
+        {
+            const int status = ev.bytes[0] & 0xf0;
+            const int key = (ev.bytes[0] & 0x0f) * 128 + ev.bytes[1];
+            const long long at = (long long) block * blockSize + ev.deltaFrames;
+            if (status == 0x90)
+            {
+                ASSERT_FALSE (sounding[key]) << "a second note-on before the note-off, block " << block;
+                sounding[key] = true;
+                soundingSince[key] = at;
+            }
+            else if (status == 0x80)
+            {
+                // Each note ends within a beat (a note-off of a dropped note-on is harmless).
+                if (sounding[key])
+                {
+                    EXPECT_LE (at - soundingSince[key], beat) << "note " << key << " block " << block;
+                }
+                sounding[key] = false;
+            }
+            else if (status == 0xb0 && ev.bytes[1] == 123)
+            {
+                ++allNotesOff;
+            }
+        }
+    }
+
+    EXPECT_GT (mostEvents, 400u) << "the blocks were full";
+    for (const auto& [key, on] : sounding)
+        EXPECT_FALSE (on) << "note left hanging: " << key;
+    EXPECT_EQ (allNotesOff, 8);
 }
