@@ -23,16 +23,15 @@ local SAMPLE_RATE = 44100
 local TEMPO = 120
 local PARAMETER_COUNT = 1439
 
--- Checked window: two and a half bars. Only the first beat of each bar (chain step 1,
--- block 1) holds notes, so the window ends at the third beat of bar 3, a beat after the
--- last note.
+-- Checked window: ten beats, eight steps in each. Ardour reports its song position in whole
+-- ticks (1920 per beat, about 11.5 samples here), so it runs a few samples ahead of or
+-- behind the sample count; the engine keeps its steps on the grid counted in samples from
+-- the start. A step lasts 2756.25 samples: every note must start within 2 samples of its
+-- place, and none may be doubled or lost.
 local SAMPLES_PER_BEAT = SAMPLE_RATE * 60 / TEMPO
-local BARS_WITH_NOTES = 3
+local STEPS_PER_BEAT = 8
 local WINDOW_END = math.floor (10 * SAMPLES_PER_BEAT)
--- A step lasts 5512.5 samples here; 8 samples is far below any timing fault (a lost block
--- or a wrong tempo shows as hundreds of samples) and above the few samples by which the
--- engine's single-precision phases round.
-local POSITION_TOLERANCE = 8
+local POSITION_TOLERANCE = 2
 
 -- Parameter indexes of the host's table, with their display names as a guard.
 local names = {
@@ -42,27 +41,32 @@ local names = {
 	[1143] = "BC1Step1", [1428] = "Swing Amount", [1438] = "MSlider RndRange",
 }
 
--- The pattern, as normalised host values: track 1, block 1, all eight gates on, note 36 on
--- channel 1, step 1 at full velocity and step 3 at a quarter; the rest keep their defaults
--- (block size 4 steps, velocity 0.79, chainer 1 walking blocks 1, 2, 3, 4 at one beat each).
+-- The pattern, as normalised host values: track 1, block 1 of eight steps, all gates on,
+-- note 36 on channel 1, step 1 at full velocity and step 3 at a quarter (the rest 0.79);
+-- chainer 1 on a one-step chain, so block 1 plays every beat.
 local pattern = {
+	{ 2, 1.0 },
 	{ 3, 1.0 }, { 4, 1.0 }, { 5, 1.0 }, { 6, 1.0 }, { 7, 1.0 }, { 8, 1.0 }, { 9, 1.0 }, { 10, 1.0 },
 	{ 41, 1.0 }, { 43, 0.25 },
 	{ 137, 36 / 127 }, { 138, 0.0 },
+	{ 1142, 0.0 },
 }
 
--- Notes the pattern plays in the window: in the first beat of each bar four steps of a
--- quarter beat, each note lasting half a step.
+-- Notes the pattern plays in the window: eight steps of an eighth of a beat in every
+-- beat, each starting at the first sample at or after its place and lasting half a step.
 local function expectedEvents ()
-	local velocities = { 127, 100, 32, 100 }
-	local stepSamples = SAMPLES_PER_BEAT / 4
+	local velocities = { 127, 100, 32, 100, 100, 100, 100, 100 }
+	local stepSamples = SAMPLES_PER_BEAT / STEPS_PER_BEAT
 	local events = {}
-	for bar = 0, BARS_WITH_NOTES - 1 do
-		for step = 0, 3 do
-			local on = bar * 4 * SAMPLES_PER_BEAT + step * stepSamples
-			events[#events + 1] = { on, 0x90, 36, velocities[step + 1] }
-			events[#events + 1] = { on + math.floor (stepSamples * 0.5), 0x80, 36, 0 }
+	local step = 0
+	while math.ceil (step * stepSamples) < WINDOW_END do
+		local on = math.ceil (step * stepSamples)
+		events[#events + 1] = { on, 0x90, 36, velocities[step % STEPS_PER_BEAT + 1] }
+		local off = on + math.floor (stepSamples * 0.5)
+		if off < WINDOW_END then
+			events[#events + 1] = { off, 0x80, 36, 0 }
 		end
+		step = step + 1
 	end
 	return events
 end
@@ -219,19 +223,23 @@ local function checkNotes (events, allNotesOff, when)
 	-- may add messages of its own after the stop, hence at least eight).
 	check (allNotesOff >= 8, when .. ": All Notes Off on channel 1 for the eight tracks after the stop (got "
 	       .. allNotesOff .. ")")
-	if not check (#notes == #expected, when .. ": " .. #expected .. " note events in the window (got " .. #notes .. ")") then
+	if not check (#notes == #expected, when .. ": " .. #expected .. " note events in the window, none doubled or lost (got "
+	              .. #notes .. ")") then
 		return
 	end
+	local worst = 0
 	for i, want in ipairs (expected) do
 		local got = notes[i]
 		local kind = want[2] == 0x90 and "note-on" or "note-off"
 		local sameBytes = got[2] == want[2] and got[3] == want[3]
 		                  and (want[2] ~= 0x90 or got[4] == want[4])
+		worst = math.max (worst, math.abs (got[1] - want[1]))
 		check (sameBytes and math.abs (got[1] - want[1]) <= POSITION_TOLERANCE,
 		       string.format ("%s: %s %d of note %d at sample %d velocity %d (got status 0x%02x note %d velocity %d at %d)",
 		                      when, kind, math.ceil (i / 2), want[3], math.floor (want[1]), want[4],
 		                      got[2], got[3], got[4], got[1]))
 	end
+	print (string.format ("%s: largest distance from the grid %d samples", when, worst))
 end
 
 local function checkTempo ()
