@@ -53,16 +53,86 @@ bool KyParamBase::isUndoingOrRedoing() const
     return undoManager_ != nullptr && undoManager_->isPerformingUndoRedo();
 }
 
-void KyParamBase::joinCurrentTransaction (int paramIndex)
+namespace
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+const juce::Identifier valuePropertyId { "value" };
+const juce::Identifier idPropertyId { "id" };
+} // namespace
+
+KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly) : model_ (model)
+{
+    if (tryOnly)
+        locked_ = model_.modelLock_.tryEnter();
+    else
+    {
+        model_.modelLock_.enter();
+        locked_ = true;
+    }
+
+    if (locked_ && model_.modelLockDepth_++ == 0)
+        model_.modelLockOwner_.store (juce::Thread::getCurrentThreadId());
+}
+
+KyParamBase::ScopedModelLock::~ScopedModelLock()
+{
+    if (! locked_)
         return;
 
-    auto* param = paramPtrs_[(size_t) paramIndex];
-    auto value = apvts_->getParameterAsValue (paramIds_[paramIndex]);
-    // Equal to the parameter's own value, so the parameter state takes it without
-    // notifying anyone; only the tree (and the undo history) change.
-    value = (double) param->convertFrom0to1 (param->getValue());
+    if (--model_.modelLockDepth_ == 0)
+        model_.modelLockOwner_.store (nullptr);
+
+    model_.modelLock_.exit();
+}
+
+bool KyParamBase::holdsModelLock() const noexcept
+{
+    return modelLockOwner_.load() == juce::Thread::getCurrentThreadId();
+}
+
+bool KyParamBase::isMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void KyParamBase::deferChange (int paramIndex, std::uint8_t kind) noexcept
+{
+    if (paramIndex < 0 || paramIndex >= KyZAN_ParamProfile::numParams)
+        return;
+
+    pendingChanges_[(size_t) paramIndex].fetch_or (kind);
+    anyPendingChange_.store (true);
+}
+
+float KyParamBase::currentValueOf (int paramIndex) const
+{
+    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return 0.0f;
+
+    const auto* param = paramPtrs_[(size_t) paramIndex];
+    return param->convertFrom0to1 (param->getValue());
+}
+
+void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager)
+{
+    if (paramIndex < 0 || paramIndex >= (int) paramNodes_.size() || ! paramNodes_[(size_t) paramIndex].isValid())
+        return;
+
+    auto& node = paramNodes_[(size_t) paramIndex];
+    // The value the framework's parameter adapter holds, compared as its flush compares.
+    const float live = currentValueOf (paramIndex);
+    if (const auto* stored = node.getPropertyPointer (valuePropertyId))
+        if ((float) *stored == live)
+            return;
+
+    // Equal to the adapter's value, so the parameter state takes it without notifying
+    // anyone; only the node (and the undo history) change.
+    node.setProperty (valuePropertyId, (double) live, isUndoingOrRedoing() ? nullptr : undoManager);
+}
+
+void KyParamBase::joinCurrentTransaction (int paramIndex)
+{
+    if (isMessageThread())
+        syncTreeToParameter (paramIndex, undoManager_.get());
 }
 
 void KyParamBase::makeMyParamState()
@@ -102,6 +172,15 @@ void KyParamBase::makeMyParamState()
     }
 
     apvts_->state = juce::ValueTree ("KYZANVELL");
+
+    // The state now has one node per parameter, carrying the parameter's id.
+    paramNodes_.assign ((size_t) KyZAN_ParamProfile::numParams, {});
+    for (const auto& node : apvts_->state)
+    {
+        const int index = paramIndexOf (node.getProperty (idPropertyId).toString());
+        if (index >= 0)
+            paramNodes_[(size_t) index] = node;
+    }
 
     auto defaultNormalised = [&] (int index) -> double
     {
@@ -158,8 +237,24 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
         return;
 
     const float rangeEnd = paramRangeEnds_[paramIndex];
-    auto value = apvts_->getParameterAsValue (paramIds_[paramIndex]);
-    value = (double) (rangeEnd * normalised);
+
+    if (! isMessageThread())
+    {
+        // Only a state call gets here off the message thread: the parameter takes the
+        // value at once (the listener runs on this thread), the node follows later.
+        if (paramIndex >= (int) paramPtrs_.size())
+            return;
+        auto* param = paramPtrs_[(size_t) paramIndex];
+        param->setValueNotifyingHost (param->convertTo0to1 (rangeEnd * normalised));
+        return;
+    }
+
+    // A node still holding an older value would swallow a write of that value.
+    joinCurrentTransaction (paramIndex);
+
+    if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
+        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) (rangeEnd * normalised),
+                                                       undoManager_.get());
 }
 
 float KyParamBase::getNormalisedValue (int paramIndex) const

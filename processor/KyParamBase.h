@@ -1,9 +1,12 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "KyMidiLearnHandler.h"
 #include "KyPatternSnapshotHandler.h"
@@ -13,12 +16,23 @@
 // The parameter and pattern-state model: the framework parameter state holding the 1439
 // parameters, its undo manager, the parameter table and the snapshot trees.
 //
-// Threads: the model is written on the message thread (editor, timers) and on whatever
-// thread the host uses for parameters and state; the audio thread never touches it.
-// Every program write goes through setValueToValueTree, which runs the whole listener
-// chain synchronously on the calling thread before it returns. The lookup tables
-// (paramIds_, paramIdentifiers_ and the parameter pointers) are filled once by
-// makeMyParamState on the constructing thread and only read afterwards.
+// Threads:
+// - The parameter state's tree and the undo manager are touched on the message thread
+//   only (by this model and by the framework's own flush timer).
+// - The model's own data (snapshot trees, current snapshots, copy/paste pairs, names,
+//   step-editing scratch) is touched only by the thread holding the model lock
+//   (ScopedModelLock, recursive). The message thread only ever tries it (listener,
+//   timers) or takes it from a top-level call (editor operations, state calls); host
+//   threads take it only inside the state calls, which wait for nothing on the message
+//   thread.
+// - Parameter values are the framework's atomics and may change on any thread. A change
+//   on a thread that does not hold the model lock reaches the engine at once; its model
+//   work is marked in pendingChanges_ and done on the message thread by the processor's
+//   deferred-change timer.
+// - Every program write goes through setValueToValueTree, which runs the whole listener
+//   chain synchronously on the calling thread before it returns. The lookup tables
+//   (paramIds_, paramIdentifiers_, the parameter pointers and their tree nodes) are
+//   filled once by makeMyParamState on the constructing thread and only read afterwards.
 class KyParamBase : public KyMidiLearnHandler,
                     public juce::MultiTimer,
                     public juce::HighResolutionTimer,
@@ -47,7 +61,10 @@ public:
 
     // The one road by which the program writes a parameter: sets the parameter's
     // "value" property to normalised x range end through the undo manager. Indexes
-    // outside the table are ignored.
+    // outside the table are ignored. On the message thread a node the framework has not
+    // yet brought up to the parameter's value is brought up first, so the write lands
+    // whatever the node held. On another thread (only inside a state call, under the
+    // model lock) the parameter itself is set; its node follows on the message thread.
     void setValueToValueTree (int paramIndex, float normalised);
 
     // Normalised value (0..1) of the parameter at a table index; 0 for a bad index.
@@ -98,15 +115,54 @@ public:
     int trkOutNoteParamIndex_[8];
     juce::String instrumentNames_[8];
 
-    // Set by the listener (any thread) when an undo or redo moved a snapshot selection;
-    // the undo timer (message thread) then realigns the engine with the model.
+    // Set by the listener when an undo or redo moved a snapshot selection, and by the
+    // deferred-change pass when it switched a snapshot; the message thread then
+    // realigns the engine with the model.
     std::atomic<bool> engineResyncPending_ { false };
 
+    // The model lock, held for the lifetime of the object. Recursive; tryOnly makes it
+    // give up at once when another thread holds it (see isLocked).
+    class ScopedModelLock
+    {
+    public:
+        explicit ScopedModelLock (KyParamBase& model, bool tryOnly = false);
+        ~ScopedModelLock();
+        bool isLocked() const noexcept { return locked_; }
+
+    private:
+        KyParamBase& model_;
+        bool locked_ = false;
+        JUCE_DECLARE_NON_COPYABLE (ScopedModelLock)
+    };
+
+    // True on the thread that holds the model lock.
+    bool holdsModelLock() const noexcept;
+    static bool isMessageThread() noexcept;
+
+    // Model work waiting for the message thread, per parameter index. treeSync: bring
+    // the node up to the parameter's value outside the undo history (a state load made
+    // the change). hostChange: the change came from a thread without the model lock:
+    // bring the node up through the undo manager and run the parameter's handler with
+    // its value then. handledHostChange: the same, its handler already run by a state
+    // call. Written by any thread (no lock, no allocation), taken by the message thread.
+    enum PendingKind : std::uint8_t { treeSync = 1, hostChange = 2, handledHostChange = 4 };
+    void deferChange (int paramIndex, std::uint8_t kind) noexcept;
+    std::array<std::atomic<std::uint8_t>, KyZAN_ParamProfile::numParams> pendingChanges_ {};
+    std::atomic<bool> anyPendingChange_ { false };
+    // Set by a state load off the message thread: the undo history is cleared there.
+    std::atomic<bool> undoClearPending_ { false };
+
 protected:
-    // Writes the parameter's current value into its tree property through the undo
-    // manager, so a change made by the host or a control (which the parameter state
-    // flushes to its tree later) shares one undo step with the writes it causes.
+    // Message thread: writes the parameter's current value into its tree node when the
+    // node holds another, through the given undo manager (none while undoing or
+    // redoing). The node then never lags behind the parameter, so the framework's flush
+    // finds nothing to do and the change stays in the undo step it was made in.
+    void syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager);
+    // The same through the model's undo manager: a change made by the host or a control
+    // shares one undo step with the writes it causes.
     void joinCurrentTransaction (int paramIndex);
+    // The parameter's current value in range units.
+    float currentValueOf (int paramIndex) const;
 
 private:
     // Stores the live values of one track or chainer into the node of the snapshot it
@@ -118,9 +174,15 @@ private:
     void storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues);
     juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot) const;
 
-    // The framework parameters in table order, for reads without an id lookup.
+    // The framework parameters in table order, for reads without an id lookup, and
+    // their nodes in the parameter state's tree.
     std::vector<juce::RangedAudioParameter*> paramPtrs_;
+    std::vector<juce::ValueTree> paramNodes_;
     std::unordered_map<juce::String, int> paramIndexById_;
+
+    juce::CriticalSection modelLock_;
+    std::atomic<juce::Thread::ThreadID> modelLockOwner_ { nullptr };
+    int modelLockDepth_ = 0; // owner only
 
     JUCE_DECLARE_NON_COPYABLE (KyParamBase)
 };

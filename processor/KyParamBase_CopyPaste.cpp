@@ -54,6 +54,7 @@ void KyParamBase::copyPasteSnapshot (const juce::ValueTree& tree, const int* cur
 
 void KyParamBase::handleCopyPasteTrkSnapshot()
 {
+    const ScopedModelLock lock (*this);
     copyPasteSnapshot (snapshotTrkTree_, currentTrkSnapshot_, trkSnapshotBaseIndex_,
                        juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_),
                        copyTrkIndex_, copyTrkSnapshot_, pasteTrkIndex_, pasteTrkSnapshot_);
@@ -63,6 +64,7 @@ void KyParamBase::handleCopyPasteTrkSnapshot()
 
 void KyParamBase::handleCopyPasteBcSnapshot()
 {
+    const ScopedModelLock lock (*this);
     copyPasteSnapshot (snapshotBcTree_, currentBcSnapshot_, bcSnapshotBaseIndex_,
                        juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_),
                        copyBcIndex_, copyBcSnapshot_, pasteBcIndex_, pasteBcSnapshot_);

@@ -62,6 +62,7 @@ void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapsh
 
 void KyParamBase::changeTrkSnapshot (int track, int snapshot)
 {
+    const ScopedModelLock lock (*this);
     if (track < 0 || track >= 8)
         return;
 
@@ -81,6 +82,7 @@ void KyParamBase::changeTrkSnapshot (int track, int snapshot)
 
 void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
 {
+    const ScopedModelLock lock (*this);
     if (chainer < 0 || chainer >= 8)
         return;
 
@@ -98,6 +100,7 @@ void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
 
 void KyParamBase::changeGlobalTrkSnapshot (float value)
 {
+    const ScopedModelLock lock (*this);
     const int old = currentGtrkSnapshot_;
     // Truncated; a value outside the range (or not a number) cannot pick a missing node.
     const int snapshot = value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
@@ -127,6 +130,7 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
 
 void KyParamBase::storeLiveValuesInSnapshots()
 {
+    const ScopedModelLock lock (*this);
     if (snapshotTrkTree_.isValid() && snapshotBcTree_.isValid())
     {
         const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
@@ -150,6 +154,7 @@ void KyParamBase::storeLiveValuesInSnapshots()
 
 void KyParamBase::snapshotValTreeToXml (juce::XmlElement& parent)
 {
+    const ScopedModelLock lock (*this);
     storeLiveValuesInSnapshots();
 
     for (const auto* tree : { &snapshotTrkTree_, &snapshotBcTree_, &snapshotGtrkTree_ })

@@ -23,6 +23,7 @@ constexpr int shownLaneIndex = KyZAN_ParamProfile::firstViewSelectorIndex + 1;
 
 void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op, const float& value)
 {
+    const ScopedModelLock lock (*this);
     if (trk < 0 || trk >= 8 || blk < 0 || blk >= 4)
         return;
 
@@ -94,6 +95,7 @@ void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op
 
 void KyParamBase::rndRstMSliders (const int& mode)
 {
+    const ScopedModelLock lock (*this);
     const int track = selectorIndex (getNormalisedValue (shownTrackIndex), 7);
 
     for (int b = 0; b < 4; ++b)
@@ -102,6 +104,7 @@ void KyParamBase::rndRstMSliders (const int& mode)
 
 void KyParamBase::setAllStepVal (const float& value)
 {
+    const ScopedModelLock lock (*this);
     const int track = selectorIndex (getNormalisedValue (shownTrackIndex), 7);
 
     for (int b = 0; b < 4; ++b)
@@ -110,6 +113,7 @@ void KyParamBase::setAllStepVal (const float& value)
 
 void KyParamBase::soloHandler (int track, float value)
 {
+    const ScopedModelLock lock (*this);
     if (track < 0 || track >= 8)
         return;
 

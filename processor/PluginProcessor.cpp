@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "KyStateFormat.h"
 #include <limits>
 #include <unordered_map>
 
@@ -10,8 +11,11 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
     engine_->useInternalBpm_ = false;
     isReady_ = false;
 
-    apvts_ = std::make_unique<juce::AudioProcessorValueTreeState> (*this, undoManager_.get());
-    makeMyParamState();
+    {
+        const ScopedModelLock lock (*this);
+        apvts_ = std::make_unique<juce::AudioProcessorValueTreeState> (*this, undoManager_.get());
+        makeMyParamState();
+    }
 
     engine_->paramIds_.clear();
     for (const auto& id : paramProfile_->paramIds_)
@@ -26,12 +30,14 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
         engine_->hostIsCubase_ = true;
 
     loadSettingFile();
+
+    juce::MultiTimer::startTimer (deferredChangeTimerId, deferredChangeIntervalMs);
 }
 
 KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
 {
-    juce::MultiTimer::stopTimer (0);
-    juce::MultiTimer::stopTimer (3);
+    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId, deferredChangeTimerId })
+        juce::MultiTimer::stopTimer (id);
     juce::HighResolutionTimer::stopTimer();
 
     updateAndSaveSettingFile();
@@ -135,6 +141,56 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
     if (engine_ != nullptr)
         engine_->parameterChanged (parameterID, newValue);
 
+    const int index = paramIndexOf (parameterID);
+
+    // Inside a model operation on this thread (a handler's own writes, a state call):
+    // the model work runs here, nested.
+    if (holdsModelLock())
+    {
+        applyModelChange (parameterID, index, newValue);
+        return;
+    }
+
+    // Any other thread (a host's GUI or worker thread, the audio thread for automation)
+    // neither waits nor touches the model: the engine has the value, the message thread
+    // does the rest. So does the message thread while a host thread is in a state call.
+    if (isMessageThread())
+    {
+        const ScopedModelLock lock (*this, true);
+        if (lock.isLocked())
+        {
+            applyModelChange (parameterID, index, newValue);
+            return;
+        }
+    }
+
+    deferChange (index, hostChange);
+}
+
+void KyzanvellAudioProcessor::applyModelChange (const juce::String& parameterID, int index, float newValue)
+{
+    const bool onMessageThread = isMessageThread();
+
+    // The tree node takes the change now, in the undo step it was made in; the
+    // framework's later flush then finds nothing to copy.
+    if (onMessageThread)
+        joinCurrentTransaction (index);
+    else
+        deferChange (index, treeSync);
+
+    runHandler (parameterID, newValue);
+
+    if (! onMessageThread)
+        return; // a state load off the message thread: the deferred pass starts the timers
+
+    if (! isLoadingState_ && isReady_)
+        juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
+
+    juce::MultiTimer::startTimer (undoTimerId, 60);
+}
+
+bool KyzanvellAudioProcessor::runHandler (const juce::String& parameterID, float newValue)
+{
     const auto& table = routeTable();
     const auto found = table.find (parameterID);
     const auto entry = found != table.end() ? found->second : RouteEntry {};
@@ -149,43 +205,149 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
         case ParamRoute::none:           break;
     }
 
+    const bool isSelector = entry.route == ParamRoute::trkSnapshot || entry.route == ParamRoute::bcSnapshot
+                            || entry.route == ParamRoute::globalSnapshot;
+
     // An undo or redo that moves a snapshot selection reaches the engine in the history's
     // order, so values may land in the engine's other snapshot: realign it afterwards.
-    if ((entry.route == ParamRoute::trkSnapshot || entry.route == ParamRoute::bcSnapshot
-         || entry.route == ParamRoute::globalSnapshot)
-        && isUndoingOrRedoing())
+    if (isSelector && isUndoingOrRedoing())
         engineResyncPending_ = true;
 
-    if (! isLoadingState_ && isReady_)
-        juce::MultiTimer::startTimer (3, 300);
+    return isSelector;
+}
 
-    juce::MultiTimer::startTimer (0, 60);
+bool KyzanvellAudioProcessor::applyDeferredChanges()
+{
+    jassert (isMessageThread());
+    const ScopedModelLock lock (*this, true);
+    if (! lock.isLocked())
+        return false;
+
+    if (anyPendingChange_.exchange (false))
+    {
+        // Taken first: a load sets it after marking all its changes, so every one of them
+        // is in place in the nodes (outside the history) before the history is cleared.
+        const bool clearHistory = undoClearPending_.exchange (false);
+        bool anyHostChange = false;
+
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+        {
+            const auto kind = pendingChanges_[(size_t) i].exchange (0);
+            if (kind == 0)
+                continue;
+
+            if ((kind & (hostChange | handledHostChange)) == 0)
+            {
+                syncTreeToParameter (i, nullptr);
+                continue;
+            }
+
+            anyHostChange = true;
+            joinCurrentTransaction (i);
+
+            if ((kind & hostChange) != 0)
+                runDeferredHandler (i);
+        }
+
+        if (clearHistory)
+            undoManager_->clearUndoHistory();
+
+        if (anyHostChange)
+        {
+            if (! isLoadingState_ && isReady_)
+                juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
+            juce::MultiTimer::startTimer (undoTimerId, 60);
+        }
+    }
+
+    if (engineResyncPending_.exchange (false))
+        reloadEngineFromModel();
+
+    return true;
+}
+
+void KyzanvellAudioProcessor::runDeferredHandler (int index)
+{
+    // The handler sees the value the parameter holds now: a host that moved it again
+    // since has already given the engine the later value. A snapshot switch made here may
+    // store values the host already gave the engine's new snapshot into the one it left:
+    // the message thread realigns the engine.
+    if (runHandler (paramIds_[index], currentValueOf (index)))
+        engineResyncPending_ = true;
+}
+
+void KyzanvellAudioProcessor::runDeferredHandlersHere()
+{
+    jassert (holdsModelLock() && ! isMessageThread());
+
+    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+    {
+        auto& pending = pendingChanges_[(size_t) i];
+        if ((pending.load() & hostChange) == 0 || (pending.fetch_and ((std::uint8_t) ~hostChange) & hostChange) == 0)
+            continue;
+
+        // The node still follows on the message thread, through the undo manager.
+        pending.fetch_or (handledHostChange);
+        anyPendingChange_ = true;
+        runDeferredHandler (i);
+    }
+}
+
+void KyzanvellAudioProcessor::reloadEngineFromModel()
+{
+    if (engine_ == nullptr)
+        return;
+
+    // Copies taken now, on the message thread under the model lock: nothing replaces
+    // them while the engine reads them, and they hold every edit made up to now.
+    storeLiveValuesInSnapshots();
+    engine_->snapshotTrkTree_ = KyStateFormat::numericCopy (snapshotTrkTree_);
+    engine_->snapshotBcTree_ = KyStateFormat::numericCopy (snapshotBcTree_);
+    engine_->updateSnapshotState();
 }
 
 void KyzanvellAudioProcessor::timerCallback (int timerID)
 {
-    if (timerID == 0)
+    // Model work waits while a host thread is inside a state call: the timer comes back.
+    const ScopedModelLock lock (*this, true);
+    if (! lock.isLocked())
     {
+        if (timerID == undoTimerId || timerID == presetModifiedTimerId || timerID == engineReloadTimerId)
+            juce::MultiTimer::startTimer (timerID, retryIntervalMs);
+        return;
+    }
+
+    if (timerID == deferredChangeTimerId)
+    {
+        applyDeferredChanges();
+    }
+    else if (timerID == undoTimerId)
+    {
+        applyDeferredChanges();
         undoManager_->beginNewTransaction();
-        juce::MultiTimer::stopTimer (0);
+        juce::MultiTimer::stopTimer (undoTimerId);
 
         if (engineResyncPending_.exchange (false))
-        {
-            storeLiveValuesInSnapshots();
-            handSnapshotTreesToEngine();
-        }
+            reloadEngineFromModel();
     }
-    else if (timerID == 3)
+    else if (timerID == presetModifiedTimerId)
     {
-        juce::MultiTimer::stopTimer (3);
+        juce::MultiTimer::stopTimer (presetModifiedTimerId);
         const auto name = presetName_.toString();
         if (! name.containsChar ('*'))
             presetName_ = name + "*";
+    }
+    else if (timerID == engineReloadTimerId)
+    {
+        juce::MultiTimer::stopTimer (engineReloadTimerId);
+        applyDeferredChanges();
+        reloadEngineFromModel();
     }
 }
 
 void KyzanvellAudioProcessor::loadTrkOutNoteSet (const int& set)
 {
+    const ScopedModelLock lock (*this);
     if (set < 0 || set >= 8)
         return;
 

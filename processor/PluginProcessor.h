@@ -11,8 +11,12 @@
 // the settings part. Owns the sequencer engine and the lock around its audio call.
 //
 // Threads: processBlock runs on the audio thread and takes engineLock_ around the engine
-// call only; parameter changes run the listener chain on the thread that made them;
-// timers run on the message thread, the solo guard on its own high-resolution thread.
+// call only. A parameter change reaches the engine on the thread that made it; its model
+// work runs there only when that thread holds the model lock (a state call, or the
+// message thread), otherwise the deferred-change timer does it on the message thread
+// (KyParamBase gives the model's thread contract). The state calls take the model lock on
+// any thread and are complete when they return. Timers run on the message thread, the
+// solo guard on its own high-resolution thread.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState
@@ -49,6 +53,25 @@ public:
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
+    // Message thread: the model work of parameter changes made on other threads (node
+    // copies, handlers with the values the parameters hold now, a pending clear of the
+    // undo history), then the engine realigned if a snapshot moved. Runs by itself every
+    // few milliseconds; call it before an operation that must see those changes. Returns
+    // false (doing nothing) while a host thread is in a state call.
+    bool applyDeferredChanges();
+    // A host thread inside a state call (model lock held): runs the handlers of changes
+    // deferred from other threads here, so the state it saves holds them; the nodes still
+    // follow on the message thread.
+    void runDeferredHandlersHere();
+
+    // The processor's timer ids.
+    static constexpr int undoTimerId = 0;
+    static constexpr int presetModifiedTimerId = 3;
+    static constexpr int engineReloadTimerId = 4;
+    static constexpr int deferredChangeTimerId = 5;
+    static constexpr int deferredChangeIntervalMs = 10;
+    static constexpr int retryIntervalMs = 5;
+
     // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
     // attributes into the given element and appends the three snapshot trees; it also
     // stores the live values into the snapshots in use. loadStateFromXML applies an
@@ -62,9 +85,19 @@ public:
     juce::CriticalSection engineLock_;
 
 private:
-    // Hands the engine copies of the model's track and chainer snapshot trees and starts
-    // its one-shot reload, which fills every snapshot of every unit from them.
+    // Starts the one-shot engine reload (100 ms, restarted by a new start), which fills
+    // every snapshot of every unit from the model.
     void handSnapshotTreesToEngine();
+    // Message thread, model lock held: stores the live values into the current snapshots,
+    // hands the engine numeric copies of the track and chainer snapshot trees made now
+    // and reloads every snapshot of every unit from them.
+    void reloadEngineFromModel();
+    // The model's reaction to a change, on a thread holding the model lock.
+    void applyModelChange (const juce::String& parameterID, int index, float newValue);
+    // The handler an id selects, if any; true for a snapshot selector.
+    bool runHandler (const juce::String& parameterID, float newValue);
+    // The handler of a change deferred from another thread, with the parameter's value now.
+    void runDeferredHandler (int index);
     // The preset path a loaded state may name: only a preset file inside the preset folder.
     juce::String acceptedPresetPath (const juce::String& path) const;
 

@@ -1,6 +1,5 @@
 #include "PluginProcessor.h"
 #include "KyStateFormat.h"
-#include <type_traits>
 #include <vector>
 
 namespace
@@ -16,18 +15,18 @@ const juce::Identifier& instrumentNameAttr (int track)
                                                "instname_trk5", "instname_trk6", "instname_trk7", "instname_trk8" };
     return names[track];
 }
-
-// Starts the engine's one-shot snapshot reload when the engine carries its timer.
-template <typename Engine>
-void startEngineReload (Engine& engine)
-{
-    if constexpr (std::is_base_of_v<juce::Timer, Engine>)
-        static_cast<juce::Timer&> (engine).startTimer (100);
-}
 } // namespace
 
 void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
 {
+    const ScopedModelLock lock (*this);
+
+    // Changes a host made on other threads are part of the state from the moment they
+    // were made: their handlers run before the state is read.
+    if (isMessageThread())
+        applyDeferredChanges();
+    else
+        runDeferredHandlersHere();
     xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
     xml.setAttribute (presetNameAttr, presetName_.toString());
     xml.setAttribute (lastPresetFolderAttr, currentPresetPath_);
@@ -48,6 +47,8 @@ juce::XmlElement KyzanvellAudioProcessor::getXmlStateForSaveingPreset()
     return xml;
 }
 
+// Both state calls run on the host's calling thread under the model lock, so each is
+// complete when it returns, whatever thread the host uses.
 void KyzanvellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
@@ -86,6 +87,9 @@ juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& pa
 
 void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 {
+    const ScopedModelLock lock (*this);
+    const bool onMessageThread = isMessageThread();
+
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag.toString()))
     {
         isLoadingState_ = false;
@@ -94,7 +98,14 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 
     isLoadingState_ = true;
     // An edit made just before the load must not mark the loaded preset as modified.
-    juce::MultiTimer::stopTimer (3);
+    juce::MultiTimer::stopTimer (presetModifiedTimerId);
+
+    // Handlers still waiting for changes made before the load would act on the loaded
+    // values (a solo muting loaded tracks): the load supersedes them. Their nodes are
+    // still brought up to the parameters.
+    for (auto& pending : pendingChanges_)
+        if ((pending.fetch_and ((std::uint8_t) ~(hostChange | handledHostChange)) & (hostChange | handledHostChange)) != 0)
+            pending.fetch_or (treeSync);
 
     presetName_ = xml->getStringAttribute (presetNameAttr);
     currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));
@@ -141,17 +152,22 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     isLoadingState_ = false;
 
     // The trees a load replaces are not in the undo history: undoing across a load would
-    // mix the loaded snapshots with the old live values.
-    undoManager_->clearUndoHistory();
+    // mix the loaded snapshots with the old live values. Off the message thread the
+    // history is cleared there, after the parameter nodes have taken the loaded values.
+    if (onMessageThread)
+    {
+        undoManager_->clearUndoHistory();
+    }
+    else
+    {
+        undoClearPending_ = true;
+        anyPendingChange_ = true;
+    }
 }
 
 void KyzanvellAudioProcessor::handSnapshotTreesToEngine()
 {
-    if (engine_ == nullptr)
-        return;
-
-    // Copies of their own, with every value already read as a number in 0..1.
-    engine_->snapshotTrkTree_ = KyStateFormat::numericCopy (snapshotTrkTree_);
-    engine_->snapshotBcTree_ = KyStateFormat::numericCopy (snapshotBcTree_);
-    startEngineReload (*engine_);
+    // The copies are taken when the reload runs (message thread, model lock): a later
+    // load or edit within the 100 ms cannot replace or outdate them while they are read.
+    juce::MultiTimer::startTimer (engineReloadTimerId, 100);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <cmath>
+#include <string>
 #include <vector>
 #include "PluginProcessor.h"
 
@@ -75,5 +77,68 @@ inline bool sameSnapshotValues (const juce::ValueTree& a, const juce::ValueTree&
 inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
 {
     return liveValues (p, 0, KyZAN_ParamProfile::numParams);
+}
+// A parameter changed the way a host or an editor control changes it.
+inline void hostSet (KyzanvellAudioProcessor& p, int index, float normalised)
+{
+    p.getParameters()[index]->setValueNotifyingHost (normalised);
+}
+
+// Whether the engine plays what the model holds: every track and chainer on the model's
+// snapshot, and in every snapshot the step velocities and chain steps the model has
+// there (the live values for the snapshot in use, the node's values for the others).
+// Returns the first difference, or an empty text.
+inline std::string engineModelDifference (const KyzanvellAudioProcessor& p)
+{
+    auto& engine = *p.engine_;
+    for (int t = 0; t < 8; ++t)
+    {
+        const auto& block = *engine.seqBlocks_[t];
+        const int current = p.currentTrkSnapshot_[t];
+        if (block.currentSnapshot_.load() != current)
+            return "track " + std::to_string (t + 1) + " is on another snapshot in the engine";
+
+        for (int s = 0; s < 8; ++s)
+        {
+            const auto node = p.snapshotTrkTree_.getChild (t).getChildWithName (snapName (s));
+            for (int b = 0; b < 4; ++b)
+                for (int k = 0; k < 8; ++k)
+                {
+                    const int index = p.blkVeloParamIndex_[t] + 24 * b + k;
+                    const float model = s == current ? norm (p, index)
+                                                     : KyParamBase::readSnapshotValue (node, p.paramIdentifiers_[(size_t) index]);
+                    const float played = block.snapshotData_[(size_t) s].stepVelocities_[(size_t) b][(size_t) k].load();
+                    if (std::abs (model - played) > 1.0e-6f)
+                        return "track " + std::to_string (t + 1) + " snapshot " + std::to_string (s + 1) + " "
+                               + p.paramIds_[index].toStdString() + ": model " + std::to_string (model) + ", engine "
+                               + std::to_string (played);
+                }
+        }
+    }
+
+    for (int c = 0; c < 8; ++c)
+    {
+        const auto& chainer = *engine.blockChainers_[c];
+        const int current = p.currentBcSnapshot_[c];
+        if (chainer.currentSnapshot_.load() != current)
+            return "chainer " + std::to_string (c + 1) + " is on another snapshot in the engine";
+
+        for (int s = 0; s < 8; ++s)
+        {
+            const auto node = p.snapshotBcTree_.getChild (c).getChildWithName (snapName (s));
+            for (int j = 0; j < 32; ++j)
+            {
+                const int index = p.bcSnapshotBaseIndex_[c] + 3 + j;
+                const float model = s == current ? norm (p, index)
+                                                 : KyParamBase::readSnapshotValue (node, p.paramIdentifiers_[(size_t) index]);
+                const int played = chainer.snapshotData_[(size_t) s].stepBlocks_[(size_t) j].load();
+                if (juce::roundToInt (model * 3.0f) != played)
+                    return "chainer " + std::to_string (c + 1) + " snapshot " + std::to_string (s + 1) + " "
+                           + p.paramIds_[index].toStdString() + ": model " + std::to_string (model) + ", engine "
+                           + std::to_string (played);
+            }
+        }
+    }
+    return {};
 }
 } // namespace kymodel

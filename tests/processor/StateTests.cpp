@@ -179,7 +179,8 @@ TEST (StateChunk, RoundTripBetweenTwoInstancesLosesNothing)
     EXPECT_EQ (norm (b, 139 + 142 * 4), 0.0f) << "the hand-unmuted track stays unmuted";
     EXPECT_EQ (norm (b, 139 + 142 * 3), 1.0f);
 
-    // The engine got copies of the loaded trees.
+    // The engine's reload (100 ms after the load) takes copies of the loaded trees.
+    b.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
     EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_));
     EXPECT_NE (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_);
     EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotBcTree_, b.snapshotBcTree_));
@@ -320,10 +321,13 @@ TEST (StateChunk, ChildrenAreTakenByPosition)
     p.loadStateFromXML (xml.get());
 
     EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "whatever");
-    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotTrkTree_, p.snapshotTrkTree_));
     EXPECT_TRUE (p.snapshotBcTree_.isEquivalentTo (bcBefore));
-    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, bcBefore));
     EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (gtrkBefore));
+    // The reload stores the live values (here the loaded zeros) into the snapshots in use
+    // and hands the engine copies of what the model then holds.
+    p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotTrkTree_, p.snapshotTrkTree_));
+    EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, p.snapshotBcTree_));
     // The engine's copy holds numbers only: the damaged texts already read as 0 and 1.
     const auto engineSnap2 = p.engine_->snapshotTrkTree_.getChild (0).getChildWithName ("snap2");
     EXPECT_TRUE (engineSnap2.getProperty ("t1_b1_v1").isDouble());
@@ -343,6 +347,7 @@ TEST (StateChunk, ChildrenAreTakenByPosition)
     const auto trkBefore = q.snapshotTrkTree_.createCopy();
     auto bare = juce::parseXML ("<KYZANVELL presetName=\"Bare\"/>");
     q.loadStateFromXML (bare.get());
+    EXPECT_FALSE (q.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::engineReloadTimerId));
     EXPECT_EQ (q.presetName_.toString(), "Bare");
     EXPECT_TRUE (q.snapshotTrkTree_.isEquivalentTo (trkBefore));
     EXPECT_FALSE (q.engine_->snapshotTrkTree_.isValid());
