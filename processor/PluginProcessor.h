@@ -64,6 +64,9 @@ public:
     // follow on the message thread.
     void runDeferredHandlersHere();
 
+    // True from a state load until the engine's snapshot reload has run.
+    bool isEngineReloadPending() { return juce::MultiTimer::isTimerRunning (engineReloadTimerId); }
+
     // The processor's timer ids.
     static constexpr int undoTimerId = 0;
     static constexpr int presetModifiedTimerId = 3;
