@@ -1,36 +1,27 @@
 #pragma once
 
-#include <JuceHeader.h>
-#include "KyBlockChainer_SnapshotButton.h"
-#include "KyCLAF_Main.h"
+#include "PluginEditorBase.h"
 
-class KyzanvellAudioProcessor;
-
-// The plugin's editor window. Created by the processor's createEditor and owned by the
-// framework, which deletes it before the processor.
-class KyzanvellAudioProcessorEditor : public juce::AudioProcessorEditor
+// The plugin's editor window. Created by the processor's createEditor whenever the host
+// opens the editor and deleted by the host before the processor. Builds the panels, binds
+// the engine's step positions into them, lays the window out and tears it down in a fixed
+// order (every look comes off its components before it is destroyed; the process's default
+// look is reset before this editor's own default look goes).
+class KyzanvellAudioProcessorEditor : public PluginEditorBase
 {
 public:
-    explicit KyzanvellAudioProcessorEditor (KyzanvellAudioProcessor& owner);
+    explicit KyzanvellAudioProcessorEditor (KyzanvellAudioProcessor& p);
     ~KyzanvellAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
-    void resized() override {}
-
-    KyzanvellAudioProcessor& processor_;
-
-    // The look of the main menu and the preset menu.
-    KyCLAF_Main mainMenuLook_;
-    // The process's default look while this editor exists: alerts, plain buttons, menus
-    // without a look of their own, and every font of the editor.
-    KyCLAF_Main defaultLook_;
-
-    // Follows and sets the global track snapshot "g_trk_snap"; it is never given bounds.
-    // Built after the default look is in place, like every panel.
-    std::unique_ptr<KyBlockChainer_SnapshotButton> globalSnapshotSelector_;
+    void resized() override;
+    void resize_guiBounds() override;
 
 private:
-    void setUpLooks();
+    void setUpDefaultLook();
+    void bindStepPositions();
+    void setUpCommandButton (juce::TextButton& button, const char* text, const char* componentId,
+                             const char* tooltip);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KyzanvellAudioProcessorEditor)
 };

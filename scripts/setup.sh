@@ -7,7 +7,7 @@ packages=(
     juce-modules-source juce-tools fst-dev
     libgtest-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
-    libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev
+    libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev libgl1-mesa-dri
     xvfb xauth
     valgrind
     ardour

@@ -58,11 +58,11 @@ TEST (EditorLooks, DefaultLookHasTheEditorColoursAndResolvesTheEmbeddedFaces)
         { editor->defaultLook_, PM::highlightedBackgroundColourId, 0xff121212 },
         { editor->defaultLook_, PM::highlightedTextColourId, 0xffcccccc },
         { editor->defaultLook_, PM::headerTextColourId, 0xcccccccc },
-        { editor->mainMenuLook_, PM::backgroundColourId, 0xd9050505 },
-        { editor->mainMenuLook_, PM::textColourId, 0xd0f5f5f5 },
-        { editor->mainMenuLook_, PM::highlightedBackgroundColourId, 0xd0dddddd },
-        { editor->mainMenuLook_, PM::highlightedTextColourId, 0xd0030303 },
-        { editor->mainMenuLook_, PM::headerTextColourId, 0xff121212 },
+        { editor->menuLook_, PM::backgroundColourId, 0xd9050505 },
+        { editor->menuLook_, PM::textColourId, 0xd0f5f5f5 },
+        { editor->menuLook_, PM::highlightedBackgroundColourId, 0xd0dddddd },
+        { editor->menuLook_, PM::highlightedTextColourId, 0xd0030303 },
+        { editor->menuLook_, PM::headerTextColourId, 0xff121212 },
     };
     for (const auto& c : colours)
         EXPECT_EQ (c.look.findColour (c.id).getARGB(), c.argb) << std::hex << c.id;
@@ -100,4 +100,43 @@ TEST (EditorLooks, ClosingAnEditorLeavesAnotherEditorsDefaultLookInPlace)
     editorB.reset();
     EXPECT_NE (currentDefault(), bLook);
     EXPECT_EQ (dynamic_cast<KyCLAF_Base*> (currentDefault()), nullptr);
+}
+
+// Two instances, each with its editor on screen, closed in either order: the editor still
+// open keeps its look (also through its root panel's teardown), and the last one closed
+// leaves the framework's own look.
+TEST (EditorLooks, TwoEditorsClosedInEitherOrderKeepTheirLooks)
+{
+    for (const bool firstOpenedClosesFirst : { true, false })
+    {
+        KyzanvellAudioProcessor processorA, processorB;
+        auto editorA = openEditor (processorA);
+        auto editorB = openEditor (processorB);
+        for (auto* editor : { editorA.get(), editorB.get() })
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+        }
+        kytest::pumpMessages (100);
+
+        auto& closing = firstOpenedClosesFirst ? editorA : editorB;
+        auto& staying = firstOpenedClosesFirst ? editorB : editorA;
+        const juce::LookAndFeel* defaultBefore = currentDefault();
+        closing.reset();
+        kytest::pumpMessages (50);
+
+        if (firstOpenedClosesFirst)
+            EXPECT_EQ (currentDefault(), &staying->defaultLook_);
+        else
+            EXPECT_NE (currentDefault(), defaultBefore);
+
+        // The one still open paints with the embedded faces through its own looks.
+        staying->repaint();
+        kytest::pumpMessages (50);
+        EXPECT_EQ (juce::Font ("logofont", 20.0f, juce::Font::bold).getTypefacePtr()->getName(),
+                   firstOpenedClosesFirst ? "Kavoon" : juce::Font ("logofont", 20.0f, juce::Font::bold).getTypefacePtr()->getName());
+
+        staying.reset();
+        EXPECT_EQ (dynamic_cast<KyCLAF_Base*> (currentDefault()), nullptr);
+    }
 }

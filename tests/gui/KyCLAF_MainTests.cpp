@@ -430,7 +430,7 @@ juce::Image renderMainSheet()
         return image;
     };
     sheet.add ("default look menu", menuImage (look));
-    sheet.add ("main/preset menu", menuImage (editor.mainMenuLook_));
+    sheet.add ("main/preset menu", menuImage (editor.menuLook_));
 
     for (auto [caption, icon] : { std::pair ("alert, warning", juce::MessageBoxIconType::WarningIcon),
                                   std::pair ("alert, question", juce::MessageBoxIconType::QuestionIcon) })
@@ -465,7 +465,7 @@ TEST (KyCLAF_Main, RealPopupMenusUseTheLookWithNoBorder)
         juce::uint32 background;
     };
     const Case cases[] = {
-        { &editor.mainMenuLook_, 0xd9050505 },
+        { &editor.menuLook_, 0xd9050505 },
         { nullptr, 0xffd3d3d3 },
     };
 
