@@ -7,6 +7,8 @@
 
 #include <dlfcn.h>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -122,6 +124,17 @@ public:
     VstTimeInfo timeInfo {};
     std::vector<MidiEventRecord> received;
 
+    // Parameter changes the plugin reported (audioMasterAutomate: index, value), from
+    // whatever thread it reported them on.
+    std::vector<std::pair<int, float>> automated()
+    {
+        const std::lock_guard<std::mutex> lock (automationMutex);
+        return automations;
+    }
+
+    // The last size the plugin asked its window to take (audioMasterSizeWindow).
+    int requestedWidth = 0, requestedHeight = 0;
+
 private:
     static Host*& current()
     {
@@ -129,7 +142,7 @@ private:
         return host;
     }
 
-    static t_fstPtrInt callback (AEffect* effect, int opcode, int, t_fstPtrInt, void* ptr, float)
+    static t_fstPtrInt callback (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
     {
         Host* self = effect != nullptr && effect->user != nullptr ? static_cast<Host*> (effect->user) : current();
         switch (opcode)
@@ -153,12 +166,28 @@ private:
                     }
                 }
                 return 0;
+            case audioMasterAutomate:
+                if (self != nullptr)
+                {
+                    const std::lock_guard<std::mutex> lock (self->automationMutex);
+                    self->automations.emplace_back (index, opt);
+                }
+                return 0;
+            case audioMasterSizeWindow:
+                if (self != nullptr)
+                {
+                    self->requestedWidth = index;
+                    self->requestedHeight = (int) value;
+                }
+                return 1;
             default:
                 return 0;
         }
     }
 
     void* handle = nullptr;
+    std::mutex automationMutex;
+    std::vector<std::pair<int, float>> automations;
     std::vector<VstMidiEvent> inEvents;
     std::vector<VstEvent*> inEventPointers;
     std::vector<char> eventsStorage;

@@ -1,0 +1,133 @@
+#include "HostWindow.h"
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace hostwindow
+{
+namespace
+{
+// One connection kept open for the whole run. Without a window manager the X server has
+// never heard of the window-manager atoms the plugin's windows use; they are interned here
+// once and live as long as this connection.
+Display* pointerDisplay()
+{
+    static Display* display = []
+    {
+        auto* d = XOpenDisplay (nullptr);
+        if (d != nullptr)
+        {
+            for (const char* name : { "WM_PROTOCOLS", "WM_STATE", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS",
+                                      "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_NAME", "_NET_WM_WINDOW_TYPE",
+                                      "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE_SKIP_TASKBAR", "_MOTIF_WM_HINTS",
+                                      "_NET_FRAME_EXTENTS", "_NET_ACTIVE_WINDOW", "UTF8_STRING", "_XEMBED",
+                                      "_XEMBED_INFO" })
+                XInternAtom (d, name, False);
+            XSync (d, False);
+        }
+        return d;
+    }();
+    return display;
+}
+} // namespace
+
+bool prepareDisplay()
+{
+    return pointerDisplay() != nullptr;
+}
+
+Window::Window (int left, int top, int width, int height) : x (left), y (top)
+{
+    if (pointerDisplay() == nullptr)
+        return;
+
+    auto* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+        return;
+
+    display = d;
+    const int screen = DefaultScreen (d);
+    XSetWindowAttributes attributes {};
+    attributes.background_pixel = BlackPixel (d, screen);
+    attributes.override_redirect = True; // no window manager: it stays where it is put
+    window = XCreateWindow (d, RootWindow (d, screen), left, top, (unsigned) width, (unsigned) height, 0,
+                            CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+    XSelectInput (d, window, StructureNotifyMask | ExposureMask);
+    XMapRaised (d, window);
+    XSync (d, False);
+}
+
+Window::~Window()
+{
+    if (auto* d = static_cast<Display*> (display))
+    {
+        XDestroyWindow (d, window);
+        XSync (d, False);
+        XCloseDisplay (d);
+    }
+}
+
+void Window::pumpEvents()
+{
+    if (auto* d = static_cast<Display*> (display))
+    {
+        while (XPending (d) > 0)
+        {
+            XEvent event;
+            XNextEvent (d, &event);
+        }
+    }
+}
+
+int Window::numChildren() const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return 0;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree (d, window, &root, &parent, &children, &n) == 0)
+        return 0;
+    if (children != nullptr)
+        XFree (children);
+    return (int) n;
+}
+
+bool Window::grab (int screenLeft, int screenTop, int w, int h, std::vector<unsigned int>& rgb) const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return false;
+
+    XSync (d, False);
+    auto* image = XGetImage (d, DefaultRootWindow (d), screenLeft, screenTop, (unsigned) w, (unsigned) h, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    rgb.assign ((size_t) (w * h), 0);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            rgb[(size_t) (row * w + col)] = (unsigned int) (XGetPixel (image, col, row) & 0xffffff);
+    XDestroyImage (image);
+    return true;
+}
+
+void movePointer (int screenX, int screenY)
+{
+    if (auto* d = pointerDisplay())
+    {
+        XTestFakeMotionEvent (d, -1, screenX, screenY, CurrentTime);
+        XSync (d, False);
+    }
+}
+
+void pressButton (bool down)
+{
+    if (auto* d = pointerDisplay())
+    {
+        XTestFakeButtonEvent (d, 1, down ? True : False, CurrentTime);
+        XSync (d, False);
+    }
+}
+} // namespace hostwindow

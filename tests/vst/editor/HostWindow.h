@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+// The host's side of an editor: a top-level X window of its own that the plugin's editor is
+// opened into, and the X server's real pointer (XTest). Kept apart from the VST2 headers so
+// Xlib's names meet nothing else.
+namespace hostwindow
+{
+class Window
+{
+public:
+    // A mapped window at a fixed screen position; the screen must exist (run under Xvfb).
+    Window (int x, int y, int width, int height);
+    ~Window();
+
+    Window (const Window&) = delete;
+    Window& operator= (const Window&) = delete;
+
+    bool isOpen() const { return display != nullptr; }
+    // The X window id the plugin is given as its parent.
+    unsigned long id() const { return window; }
+    int screenX() const { return x; }
+    int screenY() const { return y; }
+
+    // Handles the host window's own events (nothing to do but keep the queue empty).
+    void pumpEvents();
+
+    // The number of child windows the plugin has put into the host window.
+    int numChildren() const;
+
+    // Reads an area of the screen as 0xRRGGBB, row by row.
+    bool grab (int screenLeft, int screenTop, int w, int h, std::vector<unsigned int>& rgb) const;
+
+private:
+    void* display = nullptr;
+    unsigned long window = 0;
+    int x = 0, y = 0;
+};
+
+// Opens the harness's own connection to the X server and interns the window-manager atoms
+// there; must run before the plugin connects (the plugin reads the atoms once, when it is
+// loaded). False without a display.
+bool prepareDisplay();
+
+// The real pointer, through XTest.
+void movePointer (int screenX, int screenY);
+void pressButton (bool down);
+} // namespace hostwindow

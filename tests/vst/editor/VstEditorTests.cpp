@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+#include "../VstHost.h"
+#include "HostWindow.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+// The editor as a host opens it: asked for its size, opened into a window of the host's
+// own, kept alive by idle calls, clicked with the real pointer and closed again, while the
+// host's audio thread plays.
+using vsthost::Host;
+
+namespace
+{
+constexpr int windowX = 120, windowY = 140;
+
+void sleepMs (int ms)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+}
+
+// Gives the plugin idle time as a host's GUI thread does, about 60 times a second.
+void idle (Host& host, hostwindow::Window& window, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    do
+    {
+        host.dispatch (effEditIdle);
+        window.pumpEvents();
+        sleepMs (15);
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// Idles until the condition holds or the time runs out.
+template <typename Condition>
+bool idleUntil (Host& host, hostwindow::Window& window, Condition condition, int timeoutMs = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        idle (host, window, 15);
+    }
+    return true;
+}
+
+// The size the plugin's editor asks for (effEditGetRect).
+std::pair<int, int> editorSize (Host& host)
+{
+    ERect* rect = nullptr;
+    host.dispatch (effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+        return { 0, 0 };
+    return { rect->right - rect->left, rect->bottom - rect->top };
+}
+
+// The host's audio thread: blocks of 512 samples at about the real rate, transport running.
+class AudioThread
+{
+public:
+    explicit AudioThread (Host& h) : host (h)
+    {
+        host.start (44100.0, 512);
+        host.timeInfo.tempo = 120.0;
+        host.timeInfo.ppqPos = 0.0;
+        host.timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+        thread = std::thread ([this]
+        {
+            while (! stopRequested)
+            {
+                host.process (512);
+                noteOns += countNoteOns();
+                sleepMs (11);
+            }
+        });
+    }
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        stopRequested = true;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    std::atomic<int> noteOns { 0 };
+
+private:
+    int countNoteOns()
+    {
+        int n = 0;
+        for (const auto& e : host.received)
+            n += ((e.bytes[0] & 0xf0) == 0x90 && e.bytes[2] > 0) ? 1 : 0;
+        host.received.clear();
+        return n;
+    }
+
+    Host& host;
+    std::atomic<bool> stopRequested { false };
+    std::thread thread;
+};
+
+class HostDisplay : public ::testing::Environment
+{
+public:
+    void SetUp() override { ASSERT_TRUE (hostwindow::prepareDisplay()) << "no X display: run under Xvfb"; }
+};
+
+const auto* const hostDisplay = ::testing::AddGlobalTestEnvironment (new HostDisplay());
+
+// Resident memory of this process in kilobytes.
+long residentKb()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * 4;
+}
+
+// How many pixels of a row of the editor show the track area's grey.
+int greyPixelsInRow (const hostwindow::Window& window, int localY, int width)
+{
+    std::vector<unsigned int> rgb;
+    if (! window.grab (window.screenX(), window.screenY() + localY, width, 1, rgb))
+        return 0;
+    int n = 0;
+    for (auto px : rgb)
+        n += px == 0x3f3f3f ? 1 : 0;
+    return n;
+}
+} // namespace
+
+TEST (VstEditor, OpensIntoTheHostWindowPaintsAndCloses)
+{
+    Host host (KYZAN_VST_MODULE);
+    ASSERT_NE (host.effect->flags & effFlagsHasEditor, 0);
+
+    const auto [width, height] = editorSize (host);
+    EXPECT_EQ (width, 882);
+    EXPECT_EQ (height, 329);
+
+    hostwindow::Window window (windowX, windowY, width, height);
+    ASSERT_TRUE (window.isOpen()) << "no X display: run under Xvfb";
+
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    EXPECT_TRUE (idleUntil (host, window, [&] { return window.numChildren() == 1; }));
+
+    // The editor has painted into the host's window: the track area's grey fills the
+    // row just above the tooltip bar from edge to edge.
+    EXPECT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    host.dispatch (effEditClose);
+    EXPECT_TRUE (idleUntil (host, window, [&] { return window.numChildren() == 0; }));
+}
+
+// Opening and closing the editor many times while the host plays: nothing crashes, the
+// music goes on, and memory does not grow with every opening.
+TEST (VstEditor, OpensAndClosesManyTimesWhileTheHostPlays)
+{
+    Host host (KYZAN_VST_MODULE);
+    auto* e = host.effect;
+    for (int step = 0; step < 8; ++step)
+        e->setParameter (e, 3 + step, 1.0f); // t1_b1_stp1..8 on
+
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    ASSERT_TRUE (window.isOpen());
+
+    AudioThread audio (host);
+
+    const auto openAndClose = [&]
+    {
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        idle (host, window, 60);
+        host.dispatch (effEditClose);
+        idle (host, window, 20);
+    };
+
+    for (int i = 0; i < 3; ++i)
+        openAndClose();
+    const long before = residentKb();
+    constexpr int cycles = 25;
+    for (int i = 0; i < cycles; ++i)
+        openAndClose();
+    const long grown = residentKb() - before;
+    std::printf ("resident memory grew by %ld kB over %d openings\n", grown, cycles);
+
+    audio.stop();
+    EXPECT_GT (audio.noteOns.load(), 0);
+    EXPECT_EQ (window.numChildren(), 0);
+    // A leaked editor with its panels and looks costs far more than this per opening.
+    EXPECT_LT (grown, cycles * 200) << grown << " kB after " << cycles << " openings";
+}
