@@ -173,6 +173,9 @@ private:
                     self->automations.emplace_back (index, opt);
                 }
                 return 0;
+            case audioMasterCanDo:
+                // This host resizes its editor window when the plugin asks.
+                return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0 ? 1 : 0;
             case audioMasterSizeWindow:
                 if (self != nullptr)
                 {

@@ -196,3 +196,35 @@ TEST (VstEditor, OpensAndClosesManyTimesWhileTheHostPlays)
     // A leaked editor with its panels and looks costs far more than this per opening.
     EXPECT_LT (grown, cycles * 200) << grown << " kB after " << cycles << " openings";
 }
+
+// Dragging the editor's resize corner with the real pointer asks the host to resize its
+// window to the new size, at the editor's fixed ratio.
+TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
+{
+    Host host (KYZAN_VST_MODULE);
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    // The corner is the 13-pixel square at the bottom right of the 882 x 329 editor.
+    const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
+    hostwindow::movePointer (startX, startY);
+    idle (host, window, 50);
+    hostwindow::pressButton (true);
+    idle (host, window, 50);
+    for (int i = 1; i <= 12; ++i)
+    {
+        hostwindow::movePointer (startX + 118 * i / 12, startY + 44 * i / 12);
+        idle (host, window, 20);
+    }
+    hostwindow::pressButton (false);
+    idle (host, window, 50);
+
+    EXPECT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
+    EXPECT_EQ (host.requestedHeight, 373);
+    EXPECT_EQ (editorSize (host), std::make_pair (1000, 373));
+
+    host.dispatch (effEditClose);
+    idle (host, window, 50);
+}
