@@ -94,6 +94,29 @@ int Window::numChildren() const
     return (int) n;
 }
 
+namespace
+{
+int countBelow (Display* d, ::Window w)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree (d, w, &root, &parent, &children, &n) == 0)
+        return 0;
+    int total = (int) n;
+    for (unsigned int i = 0; i < n; ++i)
+        total += countBelow (d, children[i]);
+    if (children != nullptr)
+        XFree (children);
+    return total;
+}
+} // namespace
+
+int Window::numDescendants() const
+{
+    auto* d = static_cast<Display*> (display);
+    return d == nullptr ? 0 : countBelow (d, window);
+}
+
 bool Window::grab (int screenLeft, int screenTop, int w, int h, std::vector<unsigned int>& rgb) const
 {
     auto* d = static_cast<Display*> (display);

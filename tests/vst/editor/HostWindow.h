@@ -28,6 +28,9 @@ public:
 
     // The number of child windows the plugin has put into the host window.
     int numChildren() const;
+    // The number of windows below the host window at any depth (the plugin's window and,
+    // while it renders through OpenGL, the OpenGL window inside it).
+    int numDescendants() const;
 
     // Reads an area of the screen as 0xRRGGBB, row by row.
     bool grab (int screenLeft, int screenTop, int w, int h, std::vector<unsigned int>& rgb) const;

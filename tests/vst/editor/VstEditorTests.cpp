@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -153,6 +155,8 @@ TEST (VstEditor, OpensIntoTheHostWindowPaintsAndCloses)
     // The editor has painted into the host's window: the track area's grey fills the
     // row just above the tooltip bar from edge to edge.
     EXPECT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+    // Drawn by the software renderer into the plugin's own window: no OpenGL window below it.
+    EXPECT_EQ (window.numDescendants(), 1);
 
     host.dispatch (effEditClose);
     EXPECT_TRUE (idleUntil (host, window, [&] { return window.numChildren() == 0; }));
@@ -227,4 +231,38 @@ TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
+}
+
+// With OpenGL chosen in the settings file the editor renders through OpenGL (Mesa's
+// software renderer under Xvfb) inside the host's window, and opens and closes cleanly.
+TEST (VstEditor, RendersThroughOpenGLWhenTheSettingsSaySo)
+{
+    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+    ASSERT_NE (configHome, nullptr);
+    const auto folder = std::filesystem::path (configHome) / "Tesmaro";
+    std::filesystem::create_directories (folder);
+    const auto settings = folder / "KY-ZAN_vell.ini";
+    {
+        std::ofstream out (settings);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+               "  <VALUE name=\"openglonoff\" val=\"1\"/>\n</PROPERTIES>\n";
+    }
+
+    {
+        Host host (KYZAN_VST_MODULE);
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        for (int i = 0; i < 3; ++i)
+        {
+            host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+            EXPECT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }))
+                << "opening " << i;
+            // The OpenGL context's window sits inside the plugin's window.
+            EXPECT_TRUE (idleUntil (host, window, [&] { return window.numDescendants() == 2; })) << "opening " << i;
+            host.dispatch (effEditClose);
+            EXPECT_TRUE (idleUntil (host, window, [&] { return window.numChildren() == 0; }));
+        }
+    }
+
+    std::filesystem::remove (settings);
 }
