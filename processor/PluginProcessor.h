@@ -83,6 +83,11 @@ public:
     juce::XmlElement getXmlStateForSaveingPreset();
     void loadStateFromXML (juce::XmlElement* xml);
 
+    // Counts the states loadStateFromXML applied (host restores, presets, pastes); written
+    // by the loading thread when a load is complete, polled by the editor on the message
+    // thread to show the loaded instrument names.
+    std::atomic<juce::uint32> stateLoadCount_ { 0 };
+
     std::unique_ptr<KyZAN_MainEngine> engine_;
     juce::Value fallbackStepPos_;
     juce::CriticalSection engineLock_;

@@ -150,6 +150,7 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     }
 
     isLoadingState_ = false;
+    ++stateLoadCount_;
 
     // The trees a load replaces are not in the undo history: undoing across a load would
     // mix the loaded snapshots with the old live values. Off the message thread the

@@ -1,0 +1,124 @@
+// The editor's commands that need a display: the state through the X clipboard, and the
+// track output note window on the desktop, closed by its button under the real pointer.
+
+#include <gtest/gtest.h>
+#include "../commands/CommandTestHelpers.h"
+#include "KyZAN_TrkNotesSettingPanel.h"
+#include "RealMouse.h"
+
+using namespace kycmd;
+
+namespace
+{
+// The whole state as text, without the preset path a load may refuse.
+juce::String stateWithoutPath (KyzanvellAudioProcessor& p)
+{
+    auto xml = p.getXmlStateForSaveingPreset();
+    xml.removeAttribute ("lastPresetFolder");
+    return xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+} // namespace
+
+TEST (EditorClipboard, CopyPutsOneLineWithoutDeclarationAndPasteRestoresIt)
+{
+    CommandSession source;
+    source.set ("t1_b2_stp3", 1.0f);
+    source.set ("trk2_ss", 4.0f / 7.0f);
+    source.set ("t2_b1_v5", 0.25f);
+    source.set ("bc3_stp17", 1.0f / 3.0f);
+    source.set ("swg_amt", 0.45f);
+    source.processor.instrumentNames_[0] = "Kick <&> \"808\"";
+    source.processor.instrumentNames_[2] = "Hat";
+    source.processor.presetName_ = "Groove";
+    source.commands.menuItemSelected (KyEditorCommands::copyToClipboardId);
+
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_TRUE (text.startsWith ("<KYZANVELL ")) << text.substring (0, 80);
+    EXPECT_FALSE (text.contains ("<?xml"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    CommandSession target;
+    target.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+    EXPECT_TRUE (stateWithoutPath (target.processor) == stateWithoutPath (source.processor));
+    EXPECT_EQ (target.processor.presetName_.toString(), "Groove");
+
+    // The strips show the pasted names.
+    EXPECT_EQ (target.editor.labelRefreshes, 1);
+    EXPECT_EQ (target.editor.shownNames[0], "Kick <&> \"808\"");
+    EXPECT_EQ (target.editor.shownNames[2], "Hat");
+}
+
+TEST (EditorClipboard, JunkAndForeignTextChangesNothing)
+{
+    const juce::String cases[] = {
+        "",
+        "just some words",
+        "<FOO presetName=\"x\" t1_b1_stp1=\"1\"/>",
+        "<kyzanvell_state presetName=\"x\" t1_b1_stp1=\"1\"/>",
+        "<?xml version=\"1.0\"?><FOO><KYZANVELL presetName=\"x\" t1_b1_stp1=\"1\"/></FOO>",
+        "<!DOCTYPE KYZANVELL [<!ENTITY a \"1\">]><KYZANVELL presetName=\"&a;\" t1_b1_stp1=\"1\"/>",
+        juce::String::repeatedString ("<a>", 100000),
+    };
+
+    for (const auto& text : cases)
+    {
+        SCOPED_TRACE (text.substring (0, 60));
+        CommandSession s;
+        s.processor.presetName_ = "Mine";
+        const auto before = stateWithoutPath (s.processor);
+
+        juce::SystemClipboard::copyTextToClipboard (text);
+        s.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+
+        EXPECT_TRUE (stateWithoutPath (s.processor) == before);
+        EXPECT_EQ (s.editor.labelRefreshes, 0);
+    }
+}
+
+namespace
+{
+// Hands the close button's clicks to the commands, as the editor does.
+struct ForwardClicks : public juce::Button::Listener
+{
+    explicit ForwardClicks (KyEditorCommands& c) : commands (c) {}
+    void buttonClicked (juce::Button* b) override { commands.buttonClicked (b); }
+    KyEditorCommands& commands;
+};
+} // namespace
+
+TEST (EditorNoteWindow, OpensOnTheDesktopWithTheStoredSetsAndClosesWithItsButton)
+{
+    CommandSession s;
+    juce::Component editorWindow;
+    KyZAN_TrkNotesSettingPanel notes;
+    editorWindow.addAndMakeVisible (notes);
+    notes.closeButton_.setComponentID ("closewindow");
+    ForwardClicks forward (s.commands);
+    notes.closeButton_.addListener (&forward);
+    s.editor.notes = &notes;
+
+    for (int set = 0; set < 8; ++set)
+        for (int t = 0; t < 8; ++t)
+            s.processor.trkOutNoteSets_[set][t] = 10 * set + t;
+
+    s.commands.menuItemSelected (KyEditorCommands::openNoteWindowId);
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return notes.isOnDesktop() && notes.isShowing(); }));
+    EXPECT_EQ (notes.getParentComponent(), nullptr);
+    EXPECT_EQ (notes.getName(), "Track Output Midi Note Setting");
+    EXPECT_TRUE (notes.isAlwaysOnTop());
+    EXPECT_EQ (notes.getBounds(), juce::Rectangle<int> (49, 49, 784, 231));
+    EXPECT_EQ (notes.units_[3].noteCombos_[5].getSelectedId(), 36);
+    EXPECT_EQ (notes.noteSets_[7][7], 77);
+
+    // Opening again while open keeps one window.
+    s.commands.menuItemSelected (KyEditorCommands::openNoteWindowId);
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return notes.isShowing(); }));
+    kytest::pumpMessages (100);
+
+    auto& close = notes.closeButton_;
+    ASSERT_TRUE (close.isShowing());
+    kymouse::click (close, close.getLocalBounds().getCentre());
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return ! notes.isOnDesktop(); }));
+
+    notes.closeButton_.removeListener (&forward);
+}
