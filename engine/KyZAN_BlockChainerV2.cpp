@@ -96,6 +96,8 @@ void KyZAN_BlockChainerV2::followGrid (const KyZAN_SongGrid& grid, ChainStepReco
     const double position = grid.positionAt (stretchStart);
     gridGeneration_ = grid.generation;
     stepSamples_ = L * grid.samplesPerBeat;
+    record.stepSamples = stepSamples_;
+    record.samplesPerBeat = samplesPerBeat_;
 
     if (resetPending_)
     {

@@ -61,8 +61,6 @@ public:
             followGrid (grid, record, stretchStart);
 
         record.runningExactStart = runningExactStart_;
-        record.stepSamples = stepSamples_;
-        record.samplesPerBeat = samplesPerBeat_;
 
         const auto end = stretchStart + numSamples;
         while (nextBoundarySample_ < end && record.numStarts < ChainStepRecord::maxStarts)
@@ -88,7 +86,8 @@ public:
 
 private:
     // Places the chain on a new song grid (or restarts it, or moves its next boundary onto
-    // a new chain step length) at the stretch's first sample.
+    // a new chain step length) at the stretch's first sample. Also refreshes the record's
+    // rates, which change only with the grid (a tempo change re-anchors it).
     void followGrid (const KyZAN_SongGrid& grid, ChainStepRecord& record, std::int64_t stretchStart);
     void beginChainStep (ChainStepRecord& record, int offset, double exactStart);
 

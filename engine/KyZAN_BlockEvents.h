@@ -54,9 +54,49 @@ public:
             return;
 
         const int room = roomBytes / bytesPerEvent;
-        const int toDrop = juce::jmax (0, count_ - room);
+        if (count_ > room)
+        {
+            writeCapped (midi, room);
+            return;
+        }
+
+        if (! midi.isEmpty())
+        {
+            for (int i = 0; i < count_; ++i)
+                midi.addEvent (events_[(size_t) i].bytes, 3, events_[(size_t) i].sample);
+            return;
+        }
+
+        std::array<juce::uint8, (size_t) maxBytes> raw;
+        auto* d = raw.data();
+        for (int i = 0; i < count_; ++i)
+            d = appendRaw (d, events_[(size_t) i]);
+        midi.data.addArray (raw.data(), (int) (d - raw.data()));
+    }
+
+private:
+    struct Event
+    {
+        int sample;
+        juce::uint8 bytes[3];
+    };
+
+    // One event in the buffer's own layout: sample position, size, the three bytes.
+    static juce::uint8* appendRaw (juce::uint8* d, const Event& e) noexcept
+    {
+        const auto sample = (juce::int32) e.sample;
+        const auto numBytes = (juce::uint16) 3;
+        std::memcpy (d, &sample, sizeof (sample));
+        std::memcpy (d + sizeof (sample), &numBytes, sizeof (numBytes));
+        std::memcpy (d + sizeof (sample) + sizeof (numBytes), e.bytes, 3);
+        return d + bytesPerEvent;
+    }
+
+    // writeTo for more events than the room: the dropped ones are marked first.
+    void writeCapped (juce::MidiBuffer& midi, int room) const
+    {
         std::array<bool, (size_t) capacity> dropped {};
-        markDropped (toDrop, dropped);
+        markDropped (count_ - room, dropped);
 
         if (! midi.isEmpty())
         {
@@ -69,20 +109,11 @@ public:
         std::array<juce::uint8, (size_t) maxBytes> raw;
         auto* d = raw.data();
         for (int i = 0; i < count_; ++i)
-        {
-            if (dropped[(size_t) i])
-                continue;
-            const auto sample = (juce::int32) events_[(size_t) i].sample;
-            const auto numBytes = (juce::uint16) 3;
-            std::memcpy (d, &sample, sizeof (sample));
-            std::memcpy (d + sizeof (sample), &numBytes, sizeof (numBytes));
-            std::memcpy (d + sizeof (sample) + sizeof (numBytes), events_[(size_t) i].bytes, 3);
-            d += bytesPerEvent;
-        }
+            if (! dropped[(size_t) i])
+                d = appendRaw (d, events_[(size_t) i]);
         midi.data.addArray (raw.data(), (int) (d - raw.data()));
     }
 
-private:
     bool removeLatestNoteOn() noexcept
     {
         for (int i = count_; --i >= 0;)
@@ -117,11 +148,6 @@ private:
             }
     }
 
-    struct Event
-    {
-        int sample;
-        juce::uint8 bytes[3];
-    };
     std::array<Event, (size_t) capacity> events_ {};
     int count_ = 0;
 };

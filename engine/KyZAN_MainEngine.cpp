@@ -16,9 +16,10 @@ void KyZAN_MainEngine::prepareToPlay (double sampleRate, int maximumExpectedSamp
     outputReserve_.ensureSize ((size_t) KyZAN_BlockEvents::maxBytes);
     reserveBytes_ = KyZAN_BlockEvents::maxBytes;
     KyZAN_MainEngineBase::prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    setHostRates (hostBpm_);
 }
 
-int KyZAN_MainEngine::outputRoom (juce::MidiBuffer& midi)
+forcedinline int KyZAN_MainEngine::outputRoom (juce::MidiBuffer& midi)
 {
     // The host hands the same buffer every block: the first block gives it the storage
     // reserved in prepareToPlay (a swap, no allocation), which it keeps from then on.
@@ -36,10 +37,17 @@ int KyZAN_MainEngine::outputRoom (juce::MidiBuffer& midi)
     return installedBytes_ - midi.data.size();
 }
 
+void KyZAN_MainEngine::setHostRates (double bpm)
+{
+    hostBpm_ = bpm;
+    hostBeatsPerSample_ = bpm / 60.0 / sampleRate_;
+    relocationTolerance_ = relocationToleranceBeats (bpm);
+}
+
 void KyZAN_MainEngine::applyHostTempo (float bpm)
 {
     bpm_ = bpm;
-    hostBpm_ = (double) bpm;
+    setHostRates ((double) bpm);
     updateMasterRates();
 
     for (int i = 0; i < numRenderedUnits; ++i)
@@ -136,13 +144,13 @@ void KyZAN_MainEngine::anchorGrid (std::int64_t sample, double ppq, double beats
 
 void KyZAN_MainEngine::relocate (std::int64_t sample, double ppq)
 {
-    anchorGrid (sample, ppq, hostBpm_ / 60.0 / sampleRate_);
+    anchorGrid (sample, ppq, hostBeatsPerSample_);
     songRunning_ = true;
     for (int c = 0; c < numRenderedUnits; ++c)
         blockChainers_.getUnchecked (c)->resetPending_ = true;
 }
 
-void KyZAN_MainEngine::followHostPosition (double hostPpq, std::int64_t blockStart, int numSamples)
+forcedinline void KyZAN_MainEngine::followHostPosition (double hostPpq, std::int64_t blockStart, int numSamples)
 {
     const double previousHostPpq = lastHostPpq_;
     lastHostPpq_ = hostPpq;
@@ -153,11 +161,11 @@ void KyZAN_MainEngine::followHostPosition (double hostPpq, std::int64_t blockSta
         return;
     }
 
-    const double beatsPerSample = hostBpm_ / 60.0 / sampleRate_;
+    const double beatsPerSample = hostBeatsPerSample_;
     const double own = grid_.positionAt (blockStart);
     const double difference = hostPpq - own;
 
-    if (std::abs (difference) <= relocationToleranceBeats (hostBpm_))
+    if (std::abs (difference) <= relocationTolerance_)
     {
         // Host rounding or jitter: the song stays on its own grid; a new tempo counts
         // from here.
@@ -177,7 +185,25 @@ void KyZAN_MainEngine::followHostPosition (double hostPpq, std::int64_t blockSta
     relocate (blockStart, hostPpq);
 }
 
-void KyZAN_MainEngine::renderAdvancingBlock (std::int64_t blockStart, int numSamples, bool flush, float swing)
+forcedinline void KyZAN_MainEngine::renderStretch (std::int64_t stretchStart, int sampleOffset, int length, bool flush, float swing)
+{
+    for (int c = 0; c < numRenderedUnits; ++c)
+    {
+        auto* chainer = blockChainers_.getUnchecked (c);
+        chainer->applyPendingSpeedChange();
+        chainer->processBlock (grid_, chainStepRecords_[(size_t) c], stretchStart, length);
+    }
+
+    for (int t = 0; t < numRenderedUnits; ++t)
+    {
+        auto* block = seqBlocks_.getUnchecked (t);
+        if (! block->skipQuietBlock (chainStepRecords_, true, stretchStart, length, flush))
+            block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
+                                  muteCurrent_[(size_t) t], true, length, flush, stretchStart, sampleOffset);
+    }
+}
+
+forcedinline void KyZAN_MainEngine::renderAdvancingBlock (std::int64_t blockStart, int numSamples, bool flush, float swing)
 {
     const double beatsPerSample = grid_.beatsPerSample;
 
@@ -214,24 +240,6 @@ void KyZAN_MainEngine::renderAdvancingBlock (std::int64_t blockStart, int numSam
     }
 }
 
-void KyZAN_MainEngine::renderStretch (std::int64_t stretchStart, int sampleOffset, int length, bool flush, float swing)
-{
-    for (int c = 0; c < numRenderedUnits; ++c)
-    {
-        auto* chainer = blockChainers_.getUnchecked (c);
-        chainer->applyPendingSpeedChange();
-        chainer->processBlock (grid_, chainStepRecords_[(size_t) c], stretchStart, length);
-    }
-
-    for (int t = 0; t < numRenderedUnits; ++t)
-    {
-        auto* block = seqBlocks_.getUnchecked (t);
-        if (! block->skipQuietBlock (chainStepRecords_, true, stretchStart, length, flush))
-            block->processEvents (blockEvents_, chainStepRecords_, swing, channelCurrent_[(size_t) t],
-                                  muteCurrent_[(size_t) t], true, length, flush, stretchStart, sampleOffset);
-    }
-}
-
 void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamples, bool flush)
 {
     if (numSamples <= 0)
@@ -253,10 +261,13 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
         if (const auto bpm = position->getBpm())
         {
             const float hostBpm = (float) *bpm;
-            if (hostBpm > 0.0f && std::isfinite (hostBpm) && hostBpm != bpm_)
-                applyHostTempo (hostBpm);
             if (hostBpm > 0.0f && std::isfinite (hostBpm))
-                hostBpm_ = *bpm;
+            {
+                if (hostBpm != bpm_)
+                    applyHostTempo (hostBpm);
+                if (*bpm != hostBpm_)
+                    setHostRates (*bpm);
+            }
         }
     }
 
@@ -318,5 +329,6 @@ void KyZAN_MainEngine::processBlock (juce::MidiBuffer& midiMessages, int numSamp
         }
     }
 
-    blockEvents_.writeTo (midiMessages, outputRoom (midiMessages));
+    if (blockEvents_.size() > 0)
+        blockEvents_.writeTo (midiMessages, outputRoom (midiMessages));
 }

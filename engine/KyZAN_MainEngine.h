@@ -57,7 +57,11 @@ private:
     std::int64_t sampleClock_ = 0;   // samples rendered so far, playing or not
     KyZAN_SongGrid grid_;
     bool songRunning_ = false;       // grid_ holds the song since the last start
-    double hostBpm_ = 10.0;          // the host tempo in double precision
+    // The host tempo in double precision, with the rates derived from it.
+    void setHostRates (double bpm);
+    double hostBpm_ = 10.0;
+    double hostBeatsPerSample_ = 10.0 / 60.0 / 44100.0;
+    double relocationTolerance_ = 0.01;
     double lastHostPpq_ = 0.0;
 
     // Bytes the output buffer can take without growing; may hand it the reserve.

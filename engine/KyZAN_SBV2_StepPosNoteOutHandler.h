@@ -20,9 +20,9 @@ public:
     // A note that has been switched on and not yet off.
     struct SoundingNote
     {
-        int note = 0;
-        int channel = 1;  // 1..16
-        std::int64_t offAt = 0; // sample clock position of its note-off
+        juce::uint8 offStatus = 0x80; // note-off status byte with the note's channel
+        juce::uint8 note = 0;
+        std::int64_t offAt = 0;       // sample clock position of its note-off
     };
 
     // Fixed ring of sounding notes, oldest first; in operation it holds at most one.

@@ -14,9 +14,9 @@ juce::uint8 channelBits (int channel) noexcept
     return (juce::uint8) kyzan::clampIndex (channel - 1, 15);
 }
 
-void addNoteOff (KyZAN_BlockEvents& events, const KyZAN_SBV2_StepPosNoteOutHandler::SoundingNote& n, int sample)
+forcedinline void addNoteOff (KyZAN_BlockEvents& events, const KyZAN_SBV2_StepPosNoteOutHandler::SoundingNote& n, int sample)
 {
-    events.add (sample, (juce::uint8) (0x80 | channelBits (n.channel)), (juce::uint8) (n.note & 0x7f), 0);
+    events.add (sample, n.offStatus, n.note, 0);
 }
 } // namespace
 
@@ -33,7 +33,7 @@ void KyZAN_SeqBlockV2::processBlock (KyZAN_BlockEvents& midi, const std::array<C
 // step begins: a step begins at the first sample at or after its place on the grid, and
 // inside a chain step the steps only move forward, so a song grid that moved back (a
 // held host position) never replays a step.
-void KyZAN_SeqBlockV2::findNextOnset (std::int64_t cursor, const KyZAN_SBV2_DataHandler& data, unsigned generation)
+forcedinline void KyZAN_SeqBlockV2::findNextOnset (std::int64_t cursor, const KyZAN_SBV2_DataHandler& data, unsigned generation)
 {
     const int size = kyzan::clampIndex (data.blockSizes_[(size_t) kyzan::clampIndex (currentBlock_, 3)]
                                             .load (std::memory_order_relaxed), 7);
@@ -135,13 +135,14 @@ forcedinline void KyZAN_SeqBlockV2::fireNote (KyZAN_BlockEvents& midi, std::int6
         const bool plays = pendingProbability_ >= 1.0f || stepRandom_.nextFloat() < pendingProbability_;
         if (plays)
         {
-            const int note = outNote_.load (std::memory_order_relaxed) & 0x7f;
+            const auto note = (juce::uint8) (outNote_.load (std::memory_order_relaxed) & 0x7f);
             const int velocity = juce::jlimit (0, 127, (int) std::nearbyint (pendingVelocity_ * 127.0f));
-            midi.add (outputSample, (juce::uint8) (0x90 | channelBits (channel)), (juce::uint8) note, (juce::uint8) velocity);
+            const auto bits = channelBits (channel);
+            midi.add (outputSample, (juce::uint8) (0x90 | bits), note, (juce::uint8) velocity);
 
             // The note lasts half a step from its note-on, shorter when a shift leaves less room.
             const int length = juce::jmax (1, juce::jmin ((int) (pendingStepSamples_ * 0.5f), pendingNoteLength_));
-            noteOffQueue_.push ({ note, juce::jlimit (1, 16, channel), sample + length });
+            noteOffQueue_.push ({ (juce::uint8) (0x80 | bits), note, sample + length });
         }
     }
 
