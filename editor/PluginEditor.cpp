@@ -59,6 +59,10 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
 {
     stopTimer (sizeTimerId);
 
+    // Open menus and boxes close (unanswered) while the looks that draw them still exist.
+    commands_.reset();
+    dialogs_.dismissAll();
+
     // Another editor of the plugin may have made its own look the default since; leave
     // that one in place.
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLook_)

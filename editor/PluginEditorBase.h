@@ -6,6 +6,8 @@
 #include "KyCLAF_Main.h"
 #include "KyCLAF_SetAllMasterChainerButton.h"
 #include "KyCLAF_TooltipLabel.h"
+#include "KyEditorCommands.h"
+#include "KyFrameworkDialogs.h"
 #include "KyMainMenuHandler.h"
 #include "KyZAN_GuiMain.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
@@ -50,13 +52,18 @@ public:
     void timerCallback (int id) override;
     void handleAsyncUpdate() override;
 
-    // Command controls report here; their dispatch is not built yet, so nothing happens.
-    void sliderValueChanged (juce::Slider*) override {}
+    // Command controls report here; commands_ runs them by component id.
+    void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override {}
     void sliderDragEnded (juce::Slider*) override {}
-    void buttonClicked (juce::Button*) override {}
-    void comboBoxChanged (juce::ComboBox*) override {}
-    void labelTextChanged (juce::Label*) override {}
+    void buttonClicked (juce::Button*) override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void labelTextChanged (juce::Label*) override;
+
+    // Runs a menu command id, or loads the listed preset with that id.
+    void menuItemSelected (int id);
+    // "Save" (100000001) or "Save as..." (100000002).
+    void savePreset (const int& commandId);
 
     // The rendering engines of the window (none before it has one) followed by the OpenGL
     // renderer, always last.
@@ -93,6 +100,14 @@ public:
 
     juce::Rectangle<int> guiBounds_, tooltipBounds_, noteWindowBounds_;
 
+    // The boxes, choosers and menus of the commands, and the commands. Declared last, so
+    // they go before every panel and look; the derived destructor closes them first.
+    KyFrameworkDialogs dialogs_ { *this };
+    std::unique_ptr<KyEditorCommandTarget> commandTarget_;
+    std::unique_ptr<KyEditorCommands> commands_;
+
 private:
+    class CommandTarget;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorBase)
 };

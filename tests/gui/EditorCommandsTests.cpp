@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "../commands/CommandTestHelpers.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
+#include "PluginEditorBase.h"
 #include "RealMouse.h"
 
 using namespace kycmd;
@@ -121,4 +122,143 @@ TEST (EditorNoteWindow, OpensOnTheDesktopWithTheStoredSetsAndClosesWithItsButton
     EXPECT_TRUE (kytest::pumpUntil ([&] { return ! notes.isOnDesktop(); }));
 
     notes.closeButton_.removeListener (&forward);
+}
+
+// The editor as a host opens it: its controls report to the commands it owns.
+namespace
+{
+struct ShownEditor
+{
+    explicit ShownEditor (KyzanvellAudioProcessor& processor)
+    {
+        editor.reset (dynamic_cast<PluginEditorBase*> (processor.createEditorIfNeeded()));
+        if (editor != nullptr)
+            kymouse::showOnScreen (*editor, { 100, 100 });
+    }
+
+    ~ShownEditor()
+    {
+        kymouse::moveTo (juce::Point<int> (1900, 1180));
+        editor.reset();
+    }
+
+    std::unique_ptr<PluginEditorBase> editor;
+};
+
+juce::Component* findById (juce::Component& parent, const juce::String& id)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            return child;
+        if (auto* found = findById (*child, id))
+            return found;
+    }
+    return nullptr;
+}
+
+void clickWithPointer (juce::Component& c)
+{
+    kymouse::click (c, c.getLocalBounds().getCentre());
+}
+
+juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isShowing())
+            return c;
+    return nullptr;
+}
+
+void setLikeAHost (KyzanvellAudioProcessor& p, const juce::String& id, float normalised)
+{
+    p.apvts_->getParameter (id)->setValueNotifyingHost (normalised);
+    p.undoManager_->beginNewTransaction();
+}
+} // namespace
+
+TEST (EditorCommands, MultiSliderClearAndTheTopBarsUndoRedoUnderThePointer)
+{
+    KyzanvellAudioProcessor processor;
+    setLikeAHost (processor, "msldr_trk", 1.0f / 7.0f);
+    setLikeAHost (processor, "t2_b1_siz", 2.0f / 7.0f);
+    for (int s = 1; s <= 8; ++s)
+        setLikeAHost (processor, "t2_b1_v" + juce::String (s), 0.2f);
+    processor.undoManager_->clearUndoHistory();
+
+    ShownEditor shown (processor);
+    ASSERT_NE (shown.editor, nullptr);
+    auto velocity = [&processor] (int s) { return processor.getNormalisedValue (processor.paramIndexOf ("t2_b1_v" + juce::String (s))); };
+
+    auto* clear = findById (*shown.editor, "rst_allmslider");
+    auto* undo = findById (*shown.editor, "undo");
+    auto* redo = findById (*shown.editor, "redo");
+    ASSERT_TRUE (clear != nullptr && undo != nullptr && redo != nullptr);
+
+    clickWithPointer (*clear);
+    EXPECT_NEAR (velocity (1), 0.79f, 1.0e-6f);
+    EXPECT_NEAR (velocity (3), 0.79f, 1.0e-6f);
+    EXPECT_NEAR (velocity (4), 0.2f, 1.0e-6f);
+
+    clickWithPointer (*undo);
+    EXPECT_NEAR (velocity (1), 0.2f, 1.0e-6f);
+    EXPECT_NEAR (velocity (3), 0.2f, 1.0e-6f);
+
+    clickWithPointer (*redo);
+    EXPECT_NEAR (velocity (1), 0.79f, 1.0e-6f);
+    EXPECT_NEAR (velocity (3), 0.79f, 1.0e-6f);
+}
+
+TEST (EditorCommands, MainMenuOpensAtTheMenuButtonAndClosesWithTheEditor)
+{
+    KyzanvellAudioProcessor processor;
+    auto shown = std::make_unique<ShownEditor> (processor);
+    ASSERT_NE (shown->editor, nullptr);
+
+    // An open menu closes itself while no window of the process has the focus.
+    shown->editor->setWantsKeyboardFocus (true);
+    shown->editor->grabKeyboardFocus();
+    kytest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
+
+    auto* menu = findById (*shown->editor, "menu");
+    ASSERT_NE (menu, nullptr);
+    clickWithPointer (*menu);
+    ASSERT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() != nullptr; }));
+    EXPECT_TRUE (shown->editor->dialogs_.hasOpenDialog());
+
+    // The host closes the editor while its menu is open: the menu goes with it, unanswered.
+    shown.reset();
+    EXPECT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() == nullptr; }));
+    kytest::pumpMessages (100);
+}
+
+TEST (EditorCommands, InstrumentLabelsShowTheNamesAHostRestores)
+{
+    juce::MemoryBlock chunk;
+    {
+        KyzanvellAudioProcessor other;
+        other.instrumentNames_[1] = "Snare";
+        other.getStateInformation (chunk);
+    }
+
+    KyzanvellAudioProcessor processor;
+    ShownEditor shown (processor);
+    ASSERT_NE (shown.editor, nullptr);
+
+    // A label carrying a strip's instrument-label id, wherever it sits in the root panel.
+    juce::Label label;
+    label.setComponentID ("trk2_instlabel");
+    label.setText ("---", juce::dontSendNotification);
+    shown.editor->guiMain_->addChildComponent (label);
+
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return label.getText() == "Snare"; }));
+
+    // Editing the label stores the name (the strips report to the editor).
+    label.addListener (shown.editor.get());
+    label.setText ("Clap", juce::sendNotificationSync);
+    EXPECT_EQ (processor.instrumentNames_[1], "Clap");
+
+    shown.editor->guiMain_->removeChildComponent (&label);
 }
