@@ -50,7 +50,8 @@ int KyParamBase::paramIndexOf (const juce::String& id) const
 
 bool KyParamBase::isUndoingOrRedoing() const
 {
-    return undoManager_ != nullptr && undoManager_->isPerformingUndoRedo();
+    // Undo and redo run on the message thread only.
+    return undoManager_ != nullptr && isMessageThread() && undoManager_->isPerformingUndoRedo();
 }
 
 namespace

@@ -17,7 +17,9 @@ juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapsh
     // or redo then puts the node back with the live values, so no snapshot loses what it
     // held. Staying on a snapshot only refreshes the node of the one in use, whose
     // values the live parameters hold anyway.
-    return oldSnapshot != newSnapshot ? undoManager_.get() : nullptr;
+    // Off the message thread (a state call running a host's deferred switch) the undo
+    // manager is not at hand: the switch is then no undo step of its own.
+    return oldSnapshot != newSnapshot && isMessageThread() ? undoManager_.get() : nullptr;
 }
 
 float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property)

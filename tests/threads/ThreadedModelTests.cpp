@@ -241,3 +241,33 @@ TEST (Threads, ChangesFromAnotherThreadReachTheEngineAtOnceAndTheModelOnTheMessa
     EXPECT_EQ (norm (p, p.muteParamIndex_.at (0)), 0.0f);
     EXPECT_FALSE (p.undoManager_->canUndo());
 }
+
+TEST (Threads, AStateSavedOnAHostThreadHoldsTheChangesItMadeJustBefore)
+{
+    KyzanvellAudioProcessor p;
+    const int velocity = p.blkVeloParamIndex_[1];
+    juce::MemoryBlock chunk;
+
+    // The message thread is not running: the save itself must take in the changes.
+    std::thread host ([&]
+    {
+        p.getParameters()[velocity]->setValueNotifyingHost (0.25f);
+        p.getParameters()[p.trkSnapshotParamIndex_[1]]->setValueNotifyingHost (4.0f / 7.0f);
+        chunk = chunkOf (p);
+    });
+    host.join();
+
+    KyzanvellAudioProcessor q;
+    q.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    EXPECT_EQ (q.currentTrkSnapshot_[1], 4);
+    EXPECT_FLOAT_EQ (norm (q, velocity), 0.79f);
+    EXPECT_FLOAT_EQ (KyParamBase::readSnapshotValue (q.snapshotTrkTree_.getChild (1).getChildWithName ("snap1"),
+                                                     q.paramIdentifiers_[(size_t) velocity]),
+                     0.25f);
+
+    // The message thread then brings the tree up without redoing the switch.
+    settle (p);
+    EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
+    EXPECT_FLOAT_EQ (norm (p, velocity), 0.79f);
+    EXPECT_EQ (engineModelDifference (p), "");
+}
