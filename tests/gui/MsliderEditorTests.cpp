@@ -249,6 +249,14 @@ TEST (KyZAN_MsliderMain, OutsideChangesMoveEveryControlWithoutWriteBack)
     }
     auto loaded = other.getXmlStateForSaveingPreset();
 
+    // Waits until the parameter tree has recorded a parameter's value (it does so on its own
+    // timer, and that write is what undo takes back), then for the next undo step to begin.
+    const auto flushed = [&fx] (const char* id)
+    {
+        EXPECT_TRUE (fx.pumpUntil ([&] { return std::abs ((float) fx.state.state.getChildWithProperty ("id", id)["value"] - fx.value (id)) < 1e-6f; }));
+        fx.pump (100);
+    };
+
     struct Case
     {
         const char* what;
@@ -266,7 +274,7 @@ TEST (KyZAN_MsliderMain, OutsideChangesMoveEveryControlWithoutWriteBack)
           [&] { fx.setFromHostThread ("msldr_rndrange", 0.37f); }, 1, 2,
           [&] { return std::abs (editor.rndRangeKnob_.getValue() - 0.37) < 1e-6; } },
         { "undo of the random range",
-          [&] { fx.pump (200); fx.processor.undoManager_->undo(); }, 1, 2,
+          [&] { flushed ("msldr_rndrange"); fx.processor.undoManager_->undo(); }, 1, 2,
           [&] { return std::abs (editor.rndRangeKnob_.getValue() - 1.0) < 1e-6; } },
         { "snapshot switch of the shown track",
           [&] { fx.setFromHostThread ("trk2_ss", 1.0f); }, 1, 2,

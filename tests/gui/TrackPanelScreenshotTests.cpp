@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "KyCLAF_Main.h"
 #include "KyZAN_MsliderMain.h"
+#include "KyZAN_TrkPanelMain.h"
 #include "LookStage.h"
 #include "LookTestHelpers.h"
 #include "PanelFixture.h"
@@ -13,12 +14,15 @@
 namespace
 {
 // The multi-slider editor's size inside the editor window: the upper panel's left part.
+// and one strip row of the root panel.
 struct WindowScale
 {
     const char* name;
     juce::Rectangle<int> msliderEditor;
+    juce::Rectangle<int> trackStrip;
 };
-const WindowScale scales[] = { { "1x", { 0, 0, 598, 163 } }, { "2x", { 0, 0, 1197, 326 } } };
+const WindowScale scales[] = { { "1x", { 0, 0, 598, 163 }, { 0, 0, 870, 36 } },
+                               { "2x", { 0, 0, 1197, 326 }, { 0, 0, 1740, 74 } } };
 
 juce::Image captureOnScreen (juce::Component& component)
 {
@@ -87,4 +91,35 @@ TEST (TrackPanelScreenshots, MultiSliderEditor)
             EXPECT_EQ (editor.trkSelector_.buttons_[(size_t) shot.track].getToggleState(), true);
             editor.removeFromDesktop();
         }
+}
+
+TEST (TrackPanelScreenshots, TrackStrip)
+{
+    KyCLAF_Main mainLook;
+    kylook::ScopedDefaultLook defaultLook (mainLook);
+
+    for (const auto& scale : scales)
+    {
+        SCOPED_TRACE (scale.name);
+        kypanel::PanelFixture fx;
+        // Track 1 with a few steps on, a solo, snapshot 3 and chainer 2.
+        for (const char* id : { "t1_b1_stp1", "t1_b1_stp3", "t1_b2_stp2", "t1_b3_stp4", "t1_b4_stp1" })
+            fx.setFromHost (id, 1.0f);
+        fx.setFromHost ("trk1_ss", 2.0f);
+        fx.setFromHost ("trk1_mc", 1.0f);
+        fx.pump (100);
+        fx.setFromHost ("trk1_sl", 1.0f);
+        KyZAN_TrkPanelMain strip (fx.state, nullptr, nullptr, nullptr, 0, "Kick");
+        strip.setBounds (scale.trackStrip);
+
+        const auto image = captureOnScreen (strip);
+        EXPECT_TRUE (kylook::writePng (image, kylook::outputFolder ("track-panels")
+                                                  .getChildFile ("track-strip-" + juce::String (scale.name) + ".png")));
+
+        // The strip's background between its parts, and the name section's fill.
+        EXPECT_EQ (image.getPixelAt (strip.getWidth() - 1, strip.getHeight() / 2), KyZAN_GuiCommon::mainPanelBgColor_);
+        const auto section = strip.instLabel_.getBounds();
+        EXPECT_EQ (image.getPixelAt (section.getX() - 1, section.getBottom() + 1), juce::Colour (0xff2c2c2c));
+        strip.removeFromDesktop();
+    }
 }
