@@ -178,10 +178,12 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, in
 
     const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-    if (storedLength <= 0)
+    // A length that runs past the data means the chunk is cut or damaged: refused whole,
+    // whatever the bytes present hold.
+    if (storedLength <= 0 || storedLength > sizeInBytes - 8)
         return nullptr;
 
-    const auto textLength = (size_t) juce::jmin (sizeInBytes - 8, storedLength);
+    const auto textLength = (size_t) storedLength;
 
     if (! isValidUtf8 (bytes + 8, textLength))
         return nullptr;

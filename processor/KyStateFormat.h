@@ -42,8 +42,8 @@ public:
     static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
     // The element of a chunk, or null when the chunk is short, has another magic, a stored
-    // length of 0 or less, or a text that does not parse as a document. A stored length
-    // beyond the data uses the bytes present.
+    // length of 0 or less or one that runs past the data, or a text that does not parse as
+    // a document. Bytes after the stored length are not read.
     static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
     // Parses outside text as an XML document. Refuses text that is not well-formed UTF-8,

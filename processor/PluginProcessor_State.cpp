@@ -15,6 +15,13 @@ const juce::Identifier& instrumentNameAttr (int track)
                                                "instname_trk5", "instname_trk6", "instname_trk7", "instname_trk8" };
     return names[track];
 }
+
+// True when a step of the path is "..": two dots inside a name do not count.
+bool hasParentStep (const juce::String& path)
+{
+    return juce::StringArray::fromTokens (path, juce::String::charToString (juce::File::getSeparatorChar()), {})
+        .contains ("..");
+}
 } // namespace
 
 void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
@@ -65,12 +72,12 @@ void KyzanvellAudioProcessor::setStateInformation (const void* data, int sizeInB
 juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& path) const
 {
     // The editor's "Save" overwrites and deletes files next to this path: accept only a
-    // preset file inside the preset folder, named without any "..".
+    // preset file inside the preset folder, on a path without a ".." step.
     const auto folderText = presetLocation_.toString();
 
     if (path.isEmpty() || folderText.isEmpty()
         || ! juce::File::isAbsolutePath (path) || ! juce::File::isAbsolutePath (folderText)
-        || path.contains (".."))
+        || hasParentStep (path))
         return {};
 
     const juce::File file (path);

@@ -24,13 +24,14 @@ juce::String chunkText (const juce::MemoryBlock& chunk)
 }
 
 juce::MemoryBlock makeChunk (const juce::String& text, juce::uint32 magic = KyStateFormat::chunkMagic,
-                             std::optional<juce::uint32> storedLength = {})
+                             std::optional<juce::uint32> storedLength = {}, bool withTrailingZero = true)
 {
     juce::MemoryOutputStream out;
     out.writeInt ((int) magic);
     out.writeInt ((int) storedLength.value_or ((juce::uint32) text.getNumBytesAsUTF8()));
     out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.writeByte (0);
+    if (withTrailingZero)
+        out.writeByte (0);
     return out.getMemoryBlock();
 }
 
@@ -222,6 +223,15 @@ TEST (StateChunk, BadChunksChangeNothing)
     cases.push_back ({ "other magic", makeChunk (goodText, 0x21324357) });
     cases.push_back ({ "length zero", makeChunk (goodText, KyStateFormat::chunkMagic, 0) });
     cases.push_back ({ "negative length", makeChunk (goodText, KyStateFormat::chunkMagic, 0x80000000u) });
+    {
+        // A stored length past the data: refused whether the bytes present end with the
+        // trailing 0 or hold a complete text without it.
+        const auto past = (juce::uint32) goodText.getNumBytesAsUTF8() + 10;
+        cases.push_back ({ "length past the data, with the trailing 0", makeChunk (goodText, KyStateFormat::chunkMagic, past) });
+        cases.push_back ({ "length past the data, without the trailing 0", makeChunk (goodText, KyStateFormat::chunkMagic, past, false) });
+        cases.push_back ({ "length one past the text, without the trailing 0",
+                           makeChunk (goodText, KyStateFormat::chunkMagic, past - 9, false) });
+    }
     cases.push_back ({ "cut short", makeChunk (goodText.substring (0, goodText.length() / 2)) });
     cases.push_back ({ "not xml", makeChunk ("hello, host") });
     cases.push_back ({ "other tag", makeChunk (goodText.replaceFirstOccurrenceOf ("<KYZANVELL", "<KYZANVEL")) });
@@ -236,7 +246,7 @@ TEST (StateChunk, BadChunksChangeNothing)
         cases.push_back ({ "lead byte at the end of the text", juce::MemoryBlock (bytes, sizeof (bytes) - 1) });
     }
     {
-        const char bytes[] = { 'V', 'C', '2', '!', 4, 0, 0, 0, '<', (char) 0xf4 };
+        const char bytes[] = { 'V', 'C', '2', '!', 2, 0, 0, 0, '<', (char) 0xf4 };
         cases.push_back ({ "lead byte at the end of the data", juce::MemoryBlock (bytes, sizeof (bytes)) });
     }
 
@@ -366,6 +376,10 @@ TEST (StateChunk, PresetPathIsAcceptedOnlyInsideThePresetFolder)
         { folder.getChildFile ("Break.Zip").getFullPathName(), true },
         { folder.getChildFile ("Break.txt").getFullPathName(), false },
         { folder.getFullPathName() + "/../Break.zip", false },
+        // Only a ".." step is refused, not two dots inside a name.
+        { folder.getChildFile ("Beat..v2.zip").getFullPathName(), true },
+        { folder.getChildFile ("..Beat/Break...zip").getFullPathName(), true },
+        { folder.getFullPathName() + "/Kits/../Break.zip", false },
         { folder.getParentDirectory().getChildFile ("Break.zip").getFullPathName(), false },
         { folder.getFullPathName() + "x/Break.zip", false },
         { "/etc/passwd", false },
