@@ -81,7 +81,7 @@ TEST (KyCLAF_Base, TextSetInAnEmbeddedFaceLeavesRealInkOnScreen)
     // Draws a word into a real window's component and counts the ink in a snapshot.
     struct TextComponent : juce::Component
     {
-        juce::String typefaceName;
+        juce::String typefaceName { "Exo2 Regular" }; // also for the paint when it is first shown
         void paint (juce::Graphics& g) override
         {
             g.fillAll (juce::Colours::black);
