@@ -1,6 +1,7 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <filesystem>
 #include <functional>
 
 namespace kytest
@@ -22,5 +23,14 @@ inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = 2000)
         pumpMessages (5);
     }
     return true;
+}
+
+// The threads this process runs now.
+inline int threadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+        ++count;
+    return count;
 }
 } // namespace kytest

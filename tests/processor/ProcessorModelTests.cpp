@@ -194,11 +194,30 @@ TEST (HostFacingProcessor, DiscardsIncomingMidiAndOutputsSilence)
 
 TEST (HostFacingProcessor, DestructionRightAfterAChangeIsClean)
 {
+    juce::MemoryBlock chunk;
+    {
+        KyzanvellAudioProcessor source;
+        source.setValueToValueTree (41, 0.5f);
+        source.getStateInformation (chunk);
+        kytest::pumpMessages (20); // the framework's shared timer thread starts here
+    }
+    const int threadsBefore = kytest::threadCount();
+
     for (int i = 0; i < 3; ++i)
     {
         auto p = std::make_unique<KyzanvellAudioProcessor>();
+        p->setStateInformation (chunk.getData(), (int) chunk.getSize());
         p->setValueToValueTree (41, 0.1f * (float) i);
+        // The teardown meets the undo grouping and preset-name timers (and the engine's
+        // reload after the load) before their first tick.
+        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (0));
+        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (3));
         p.reset();
-        kytest::pumpMessages (10);
     }
+
+    // Past every first tick (the longest is 300 ms): a late callback into a freed instance
+    // would run inside this test (the sanitizer pass reports it), and no thread is left.
+    kytest::pumpMessages (400);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return kytest::threadCount() <= threadsBefore; }, 2000))
+        << kytest::threadCount() << " threads, " << threadsBefore << " before";
 }

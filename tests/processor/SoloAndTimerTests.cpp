@@ -51,37 +51,48 @@ TEST (Solo, SoloOnIsExclusiveAndSoloOffUnmutesAll)
 
 TEST (Solo, GuardIgnoresChangesForFiftyMilliseconds)
 {
-    KyzanvellAudioProcessor p;
-    // The solo defaults reported during construction started the guard timer.
-    auto& guardTimer = static_cast<juce::HighResolutionTimer&> (p);
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! guardTimer.isTimerRunning(); }, 2000));
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    auto elapsed = [&] { return juce::Time::getMillisecondCounterHiRes() - start; };
-
-    p.setValueToValueTree (soloIndex (0), 1.0f); // at 0 ms: acts
-    EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
-    EXPECT_TRUE (p.soloGuard_);
-
-    juce::Thread::sleep (30);
-    const double secondAt = elapsed();
-    p.setValueToValueTree (soloIndex (3), 1.0f); // at ~30 ms: only its own parameter
-    if (secondAt < 45.0)
+    // A busy machine stretches pauses and wakes the guard's timer late: an attempt whose
+    // times ran too long proves nothing either way and is repeated. A guard that a change
+    // inside it restarted can never end less than 50 ms after that change.
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    for (int attempt = 0; attempt < 5; ++attempt)
     {
+        KyzanvellAudioProcessor p;
+        // The solo defaults reported during construction started the guard timer.
+        auto& guardTimer = static_cast<juce::HighResolutionTimer&> (p);
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return ! guardTimer.isTimerRunning(); }, 2000));
+
+        const auto firstAt = now();
+        p.setValueToValueTree (soloIndex (0), 1.0f); // acts and starts the guard
         EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
-        EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
+        EXPECT_TRUE (p.soloGuard_);
+
+        juce::Thread::sleep (30);
+        const auto secondAt = now();
+        p.setValueToValueTree (soloIndex (3), 1.0f); // inside the guard: only its own parameter
+        const bool secondInsideGuard = secondAt - firstAt < 45.0;
+        if (secondInsideGuard)
+        {
+            EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
+            EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
+        }
+
+        while (p.soloGuard_ && now() - firstAt < 1000.0)
+            juce::Thread::sleep (1);
+        const auto endedAt = now();
+        ASSERT_FALSE (p.soloGuard_);
+        EXPECT_GE (endedAt - firstAt, 49.0);
+
+        p.setValueToValueTree (soloIndex (4), 1.0f); // after the guard: acts again
+        EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
+        EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
+
+        // The change at ~30 ms did not restart the guard: it ended 50 ms after the first.
+        if (secondInsideGuard && endedAt - secondAt < 50.0)
+            return;
     }
-
-    // The change at 30 ms did not restart the guard: it ends 50 ms after the first.
-    while (p.soloGuard_ && elapsed() < 1000.0)
-        juce::Thread::sleep (1);
-    EXPECT_FALSE (p.soloGuard_);
-    EXPECT_GE (elapsed(), 49.0);
-
-    while (elapsed() < 65.0)
-        juce::Thread::sleep (1);
-    p.setValueToValueTree (soloIndex (4), 1.0f); // at ~65 ms: acts again
-    EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
-    EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
+    FAIL() << "in five attempts the guard never ended within 50 ms of a change made inside it: "
+              "a change inside the guard restarts it";
 }
 
 TEST (Solo, ChangesNothingBeforeReadyOrWhileLoading)
@@ -101,12 +112,28 @@ TEST (Solo, ChangesNothingBeforeReadyOrWhileLoading)
 
 TEST (Solo, TeardownRightAfterASoloChangeIsClean)
 {
+    {
+        KyzanvellAudioProcessor first;
+        first.setValueToValueTree (41, 0.5f);
+        kytest::pumpMessages (20); // the framework's shared timer thread starts here
+    }
+    const int threadsBefore = kytest::threadCount();
+
     for (int i = 0; i < 5; ++i)
     {
         auto p = std::make_unique<KyzanvellAudioProcessor>();
         p->setValueToValueTree (soloIndex (i), 1.0f);
+        // The teardown meets the guard's timer thread before its first tick.
+        ASSERT_TRUE (static_cast<juce::HighResolutionTimer&> (*p).isTimerRunning());
+        ASSERT_TRUE (p->soloGuard_);
         p.reset();
     }
+
+    // Past the guard's tick: a late callback into a freed instance would run inside this
+    // test (the sanitizer pass reports it), and no timer thread is left behind.
+    kytest::pumpMessages (100);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return kytest::threadCount() <= threadsBefore; }, 2000))
+        << kytest::threadCount() << " threads, " << threadsBefore << " before";
 }
 
 TEST (ProcessorTimers, EditsWithinSixtyMillisecondsAreOneUndoStep)
