@@ -15,6 +15,11 @@
 
 namespace vsthost
 {
+// Values hosts use that the fst headers leave unknown (0, or a placeholder opcode).
+constexpr int opcodeGetTailSize = 52;
+constexpr int pinIsActive = 1 << 0;
+constexpr int pinIsStereo = 1 << 1;
+
 struct MidiEventRecord
 {
     int deltaFrames;

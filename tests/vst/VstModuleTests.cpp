@@ -26,7 +26,9 @@ TEST (VstModule, ReportsItsIdentity)
     EXPECT_EQ (e->numPrograms, 1);
     EXPECT_NE (e->processReplacing, nullptr);
 
+    // One stereo pair: both pins active, the left one marks the start of the pair.
     const char* const pinNames[] = { "Output L", "Output R" };
+    const int pinFlags[] = { vsthost::pinIsActive | vsthost::pinIsStereo, vsthost::pinIsActive };
     for (int pin = 0; pin < 2; ++pin)
     {
         // A host hands over the SDK's pin record, which ends in 48 spare bytes that the
@@ -34,6 +36,19 @@ TEST (VstModule, ReportsItsIdentity)
         struct { VstPinProperties props; char spare[48]; } record {};
         EXPECT_EQ (host.dispatch (effGetOutputProperties, pin, 0, &record.props), 1);
         EXPECT_STREQ (record.props.label, pinNames[pin]);
+        EXPECT_EQ (record.props.flags, pinFlags[pin]) << pinNames[pin];
+    }
+}
+
+TEST (VstModule, AnswersTheTailQueryWithTheLongestTail)
+{
+    // The sequencer plays on without input: the tail is endless, which the client reports
+    // as the largest 32-bit sample count at any rate.
+    for (const double rate : { 44100.0, 192000.0 })
+    {
+        Host host (KYZAN_VST_MODULE);
+        host.start (rate, 512);
+        EXPECT_EQ (host.dispatch (vsthost::opcodeGetTailSize), 2147483647) << rate;
     }
 }
 
