@@ -229,6 +229,54 @@ TEST (KyBlockChainer_SnapshotButton, ValuesThatNameNoButtonLightNoneAndWriteNoth
     }
 }
 
+TEST (KyBlockChainer_SnapshotButton, OffGridValueLightsItsWholePartAndAClickOnTheLitButtonWritesNothing)
+{
+    // "g_trk_snap" takes any value from 0 to 7 and the model plays its whole part, as the
+    // selector lights it: a click on the lit button asks for the snapshot already in use
+    // and writes nothing; a click on another button writes that button's number once.
+    struct Case { float value; int lit; int other; };
+    const Case cases[] = { { 5.5f, 5, 2 }, { 0.25f, 0, 7 }, { 6.9f, 6, 0 } };
+
+    for (const bool movedByHost : { false, true })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.value) + (movedByHost ? ", set by the host after binding" : ", bound at it"));
+            KyzanvellAudioProcessor processor;
+            auto& state = *processor.apvts_;
+            auto& param = *state.getParameter ("g_trk_snap");
+            if (! movedByHost)
+                param.setValueNotifyingHost (param.convertTo0to1 (c.value));
+
+            KyBlockChainer_SnapshotButton selector;
+            selector.setAttachment (state, "g_trk_snap");
+            selector.setSize (400, 30);
+            kymouse::moveTo ({ 5, 5 });
+            kymouse::showOnScreen (selector);
+            if (movedByHost)
+            {
+                setFromAnotherThread (param, c.value);
+                kytest::pumpMessages (100);
+            }
+            ASSERT_NEAR (param.convertFrom0to1 (param.getValue()), c.value, 1e-5f);
+            EXPECT_EQ (litButton (selector), c.lit);
+
+            WriteCounter counter (state, "g_trk_snap");
+            kymouse::click (selector, buttonCentre (selector, c.lit));
+            kytest::pumpMessages (50);
+            EXPECT_EQ (litButton (selector), c.lit);
+            EXPECT_TRUE (counter.written().empty());
+            EXPECT_NEAR (param.convertFrom0to1 (param.getValue()), c.value, 1e-5f);
+
+            kymouse::click (selector, buttonCentre (selector, c.other));
+            kytest::pumpMessages (50);
+            EXPECT_EQ (litButton (selector), c.other);
+            EXPECT_EQ (counter.written(), std::vector<float> { (float) c.other });
+            selector.removeFromDesktop();
+        }
+    }
+}
+
 namespace
 {
 const kylook::GalleryEntry selectorSheet ("KyBlockChainer_SnapshotButton", [] {
