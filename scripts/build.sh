@@ -23,4 +23,6 @@ done
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${launcher[@]}" "$@"
 cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
-echo "Built: $build_dir/KyZanVell_artefacts/$build_type/VST/KY-ZAN_vell.so"
+if [ -f "$build_dir/module/KY-ZAN_vell.so" ]; then
+    echo "Built: $build_dir/module/KY-ZAN_vell.so (with debug information: $build_dir/KyZanVell_artefacts/$build_type/VST/KY-ZAN_vell.so)"
+fi
