@@ -213,8 +213,9 @@ TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)
     {
         // Built while the name is empty, it reads "Preset".
         kypanel::PanelFixture fx;
+        kypanel::CommandRecorder recorder;
         fx.processor.presetName_ = juce::String();
-        KyPluginMenuPanel bar (fx.state, nullptr, fx.processor.presetName_);
+        KyPluginMenuPanel bar (fx.state, &recorder, fx.processor.presetName_);
         EXPECT_EQ (bar.presetButton_.getButtonText(), "Preset");
     }
 
@@ -244,8 +245,9 @@ TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)
 TEST (KyPluginMenuPanel, BarDestroyedWithANameChangePendingHearsNothingMore)
 {
     kypanel::PanelFixture fx;
+    kypanel::CommandRecorder recorder;
     {
-        KyPluginMenuPanel bar (fx.state, nullptr, fx.processor.presetName_);
+        KyPluginMenuPanel bar (fx.state, &recorder, fx.processor.presetName_);
         fx.processor.presetName_ = "changed while closing";
     }
     // The value's asynchronous delivery still runs; it must find no bar.

@@ -174,7 +174,8 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
     const auto before = stateText (s.processor);
 
     const auto validState = KyPresetFile::makeDocument (s.processor.getXmlStateForSaveingPreset());
-    const auto valid = KyPresetFile::makeArchive (s.processor.getXmlStateForSaveingPreset(), "ok.kypreset", {});
+    const auto valid = KyPresetFile::makeArchive (s.processor.getXmlStateForSaveingPreset(), "ok.kypreset",
+                                                  juce::Time (2024, 0, 1, 12, 0)); // zip dates start in 1980
 
     // A well-formed state whose one attribute alone is longer than the limit.
     juce::MemoryBlock huge (textBytes ("<KYZANVELL presetName=\""));
