@@ -208,10 +208,11 @@ TEST (HostFacingProcessor, DestructionRightAfterAChangeIsClean)
         auto p = std::make_unique<KyzanvellAudioProcessor>();
         p->setStateInformation (chunk.getData(), (int) chunk.getSize());
         p->setValueToValueTree (41, 0.1f * (float) i);
-        // The teardown meets the undo grouping and preset-name timers (and the engine's
-        // reload after the load) before their first tick.
-        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (0));
-        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (3));
+        // The teardown meets the undo grouping, preset-name and engine reload timers before
+        // their first tick.
+        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::undoTimerId));
+        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::presetModifiedTimerId));
+        ASSERT_TRUE (p->isEngineReloadPending());
         p.reset();
     }
 
