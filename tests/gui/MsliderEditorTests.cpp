@@ -277,7 +277,7 @@ TEST (KyZAN_MsliderMain, OutsideChangesMoveEveryControlWithoutWriteBack)
           [&] { flushed ("msldr_rndrange"); fx.processor.undoManager_->undo(); }, 1, 2,
           [&] { return std::abs (editor.rndRangeKnob_.getValue() - 1.0) < 1e-6; } },
         { "snapshot switch of the shown track",
-          [&] { fx.setFromHostThread ("trk2_ss", 1.0f); }, 1, 2,
+          [&] { fx.setFromHost ("trk2_ss", 1.0f); }, 1, 2,
           [&] { return std::abs (fx.value ("t2_b3_s4")) < 1e-6; } },
         { "state load",
           [&] { fx.processor.loadStateFromXML (&loaded); }, 2, 1,

@@ -295,11 +295,13 @@ TEST (KyZAN_TrkPanelMain, OutsideChangesMoveEveryControlWithoutWriteBack)
           [&] { return strip.muteSoloButton_.muteButton_.getToggleState(); } },
         { "undo",
           [&] { fx.pump (600); fx.processor.undoManager_->undo(); }, {} },
+        // A switch from another thread is run later on the message thread by the model, so
+        // the switches come from the message thread here: their recalls are done on return.
         { "snapshot switch",
-          [&] { fx.pump (100); fx.setFromHostThread ("trk1_ss", 2.0f); },
+          [&] { fx.pump (100); fx.setFromHost ("trk1_ss", 2.0f); },
           [&] { return litButton (strip.snapshotPanel_.snapshotButton_.buttons_) == 2; } },
         { "global snapshot switch",
-          [&] { fx.setFromHostThread ("g_trk_snap", 1.0f); },
+          [&] { fx.setFromHost ("g_trk_snap", 1.0f); },
           [&] { return litButton (strip.snapshotPanel_.snapshotButton_.buttons_) == 0; } },
         { "state load",
           [&] { fx.processor.loadStateFromXML (&loaded); },
