@@ -113,6 +113,11 @@ void KyzanvellAudioProcessorEditor::bindStepPositions()
 
     for (int t = 0; t < 8; ++t)
     {
+        juce::Value blockValue = engine != nullptr ? engine->seqBlocks_[t]->stepPos_ : processor_.fallbackStepPos_;
+        if (auto* strip = guiMain_->trkPanels_[t])
+            if (auto* area = strip->seqModePanel_.get())
+                area->bindStepPos (blockValue);
+
         juce::Value chainValue = engine != nullptr ? engine->blockChainers_[t]->stepPos_ : processor_.fallbackStepPos_;
         if (stack != nullptr)
             if (auto* unit = stack->units_[t])

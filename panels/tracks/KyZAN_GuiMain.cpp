@@ -22,17 +22,34 @@ KyZAN_GuiMain::KyZAN_GuiMain (juce::AudioProcessorValueTreeState& apvts, juce::B
                               const juce::String (&instrumentNames)[8], juce::Value presetName)
     : defaultLookAtConstruction_ (&juce::LookAndFeel::getDefaultLookAndFeel())
 {
-    juce::ignoreUnused (labelListener, instrumentNames);
-
     for (int t = 1; t <= numStrips; ++t)
         for (int b = 1; b <= 4; ++b)
             stepSizeComboMap_["trk" + juce::String (t) + "block" + juce::String (b)] = { t - 1, b - 1 };
+
+    // While a strip is built its step-count combos already report here; it is not in
+    // trkPanels_ yet and there is no upper panel, so those reports change nothing.
+    for (int t = 0; t < numStrips; ++t)
+    {
+        auto* strip = trkPanels_.add (new KyZAN_TrkPanelMain (apvts, buttonListener, this, labelListener, t,
+                                                              instrumentNames[t]));
+        strip->setComponentID ("trk" + juce::String (t + 1));
+        // Presses anywhere on the strip, also on its controls, choose the current track.
+        strip->addMouseListener (this, true);
+        addAndMakeVisible (strip);
+    }
 
     upperPanel_ = std::make_unique<KyZAN_UpperPanelMain> (apvts, sliderListener, buttonListener);
     addAndMakeVisible (*upperPanel_);
 
     pluginMenuPanel_ = std::make_unique<KyPluginMenuPanel> (apvts, buttonListener, presetName);
     addAndMakeVisible (*pluginMenuPanel_);
+
+    // The multi-slider editor starts with as many columns per block as each block has steps.
+    for (int t = 0; t < trkPanels_.size(); ++t)
+        if (auto* area = trkPanels_[t]->seqModePanel_.get())
+            for (int b = 0; b < area->blockUnits_.size(); ++b)
+                if (auto* block = area->blockUnits_[b])
+                    upperPanel_->setMsliderStepSize (t, b, 1 + block->stepSizeCombo_.getSelectedItemIndex());
 
     infoIcon_ = makeInfoIcon();
 
@@ -58,6 +75,8 @@ KyZAN_GuiMain::~KyZAN_GuiMain()
     stepSizeComboMap_.clear();
     infoIcon_.reset();
     upperPanel_.reset();
+    for (int t = trkPanels_.size(); --t >= 0;)
+        trkPanels_.remove (t);
     pluginMenuPanel_.reset();
 }
 
@@ -119,16 +138,41 @@ void KyZAN_GuiMain::resized()
     const int iconSide = juce::jmax (0, (scaled (0.99f, h) - scaled (0.959f, h)) - 2);
     infoIconBounds_ = { juce::jmin (scaled (0.008f, w), scaled (0.6f, w)) + 1, iconTop + 1, iconSide, iconSide };
 
+    // Track 1's strip takes the lowest row, track 3's the highest.
+    for (int t = 0; t < trkPanels_.size() && t < numStrips; ++t)
+        if (auto* strip = trkPanels_[t])
+            strip->setBounds (stripBounds_[(size_t) (numStrips - 1 - t)]);
     if (upperPanel_ != nullptr)
         upperPanel_->setBounds (upperBounds_);
     if (pluginMenuPanel_ != nullptr)
         pluginMenuPanel_->setBounds (topBarBounds_);
 }
 
-void KyZAN_GuiMain::mouseDown (const juce::MouseEvent&)
+void KyZAN_GuiMain::mouseDown (const juce::MouseEvent& e)
 {
-    // No strip has been found under the press: only the chainer of the current track is
-    // shown again.
+    // Desktop coordinates: the press may come from any control inside a strip. Track 1 is
+    // the lowest strip, so the first strip whose top lies at or above the press is the one
+    // under it; a press above track 3's strip finds none.
+    const int pressY = e.getScreenY();
+    int track = -1;
+    for (int t = 0; t < trkPanels_.size(); ++t)
+    {
+        if (auto* strip = trkPanels_[t])
+            if (pressY >= strip->getScreenY())
+            {
+                track = t;
+                break;
+            }
+    }
+
+    if (track >= 0 && track != currentTrk_)
+    {
+        currentTrk_ = track;
+        triggerAsyncUpdate();
+        return;
+    }
+
+    // The same track again, or none: its chainer is shown again after the delay.
     juce::MultiTimer::startTimer (showChainerTimerId, showChainerDelayMs);
 }
 
@@ -148,6 +192,15 @@ void KyZAN_GuiMain::timerCallback (int id)
 {
     if (id == showChainerTimerId)
     {
+        // Shows the current track's master chainer in the chainer window.
+        auto* chainerWindow = upperPanel_ != nullptr ? upperPanel_->chainerLfoMain_.get() : nullptr;
+        auto* strip = trkPanels_[currentTrk_];
+        if (chainerWindow != nullptr && strip != nullptr)
+        {
+            const int chainer = strip->masterChainerSelect_.getSelectedIndex();
+            if (chainer >= 0 && chainer < (int) chainerWindow->unitSelectButton_.buttons_.size())
+                chainerWindow->unitSelectButton_.buttons_[(size_t) chainer].triggerClick();
+        }
         juce::MultiTimer::stopTimer (showChainerTimerId);
         return;
     }
@@ -166,6 +219,19 @@ void KyZAN_GuiMain::comboBoxChanged (juce::ComboBox* box)
 
     const auto [t, b] = entry->second;
     const int n = box->getSelectedId();
+    if (n < 1 || n > KyChainerSeqMode_GridUnit::numSteps)
+        return;
+
+    if (auto* strip = trkPanels_[t])
+        if (auto* area = strip->seqModePanel_.get())
+            if (auto* block = area->blockUnits_[b])
+                if (auto* grid = block->gridUnit_.get())
+                {
+                    grid->stepCount_ = n;
+                    for (int i = 0; i < KyChainerSeqMode_GridUnit::numSteps; ++i)
+                        grid->stepButtons_[(size_t) i].setVisible (i < n);
+                    grid->resized();
+                }
 
     if (upperPanel_ != nullptr)
         upperPanel_->setMsliderStepSize (t, b, n);

@@ -2,6 +2,7 @@
 
 #include "KyZAN_GuiCommon.h"
 #include "KyPluginMenuPanel.h"
+#include "KyZAN_TrkPanelMain.h"
 #include "KyZAN_UpperPanelMain.h"
 #include <map>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     void timerCallback (int id) override;
 
     std::unique_ptr<KyPluginMenuPanel> pluginMenuPanel_;
+    // The track strips, index = track - 1; track 1 is the lowest.
+    juce::OwnedArray<KyZAN_TrkPanelMain> trkPanels_;
     std::unique_ptr<KyZAN_UpperPanelMain> upperPanel_;
     std::unique_ptr<juce::Drawable> infoIcon_;
     // Component name of a block's step-count combo "trk" T "block" B -> (T - 1, B - 1).
@@ -50,6 +53,7 @@ public:
 
     // Layout written by resized().
     juce::Rectangle<int> upperBounds_, trackAreaBounds_, logoBounds_, topBarBounds_, infoIconBounds_;
+    // The strip rows, top to bottom (track 3's row first).
     std::array<juce::Rectangle<int>, numStrips> stripBounds_;
 
 private:

@@ -2,6 +2,7 @@
 #include "../VstHost.h"
 #include "HostWindow.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,9 @@ using vsthost::Host;
 namespace
 {
 constexpr int windowX = 120, windowY = 140;
+// The middle of the first step cell of track 1's block 1 (the lowest strip) in the editor
+// at its default size 882 x 329; the cell spans (37, 271, 34, 14).
+constexpr int stepCellX = 54, stepCellY = 278;
 
 void sleepMs (int ms)
 {
@@ -265,4 +269,52 @@ TEST (VstEditor, RendersThroughOpenGLWhenTheSettingsSaySo)
     }
 
     std::filesystem::remove (settings);
+}
+
+// A click with the real pointer on a step cell of the editor, opened by the host into its
+// own window, changes the step's parameter as the host sees it (getParameter and the
+// plugin's automation callback), and the host then hears the step played.
+TEST (VstEditor, ClickOnAStepCellIsHeardFromTheHost)
+{
+    Host host (KYZAN_VST_MODULE);
+    auto* e = host.effect;
+    constexpr int firstGate = 3; // t1_b1_stp1; t1_b1_stp2 to stp8 follow it
+    for (int step = 0; step < 8; ++step)
+        ASSERT_EQ (e->getParameter (e, firstGate + step), 0.0f);
+
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    // The first step cell of track 1's block 1 (the lowest strip) at the default size.
+    hostwindow::movePointer (window.screenX() + stepCellX, window.screenY() + stepCellY);
+    idle (host, window, 60);
+    hostwindow::pressButton (true);
+    idle (host, window, 60);
+    hostwindow::pressButton (false);
+
+    EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, firstGate) == 1.0f; }));
+    for (int step = 1; step < 8; ++step)
+        EXPECT_EQ (e->getParameter (e, firstGate + step), 0.0f) << step;
+    const auto automated = host.automated();
+    EXPECT_NE (std::find (automated.begin(), automated.end(), std::make_pair (firstGate, 1.0f)), automated.end());
+
+    host.dispatch (effEditClose);
+    idle (host, window, 30);
+
+    // Played: track 1's note (36) on its channel (1) at the first step of the first beat.
+    host.start (44100.0, 512);
+    host.timeInfo.tempo = 120.0;
+    host.timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+    int noteOns = 0;
+    for (int block = 0; block < 100; ++block)
+    {
+        host.received.clear();
+        host.process (512);
+        for (const auto& m : host.received)
+            if (m.bytes[0] == 0x90 && m.bytes[1] == 36 && m.bytes[2] > 0)
+                ++noteOns;
+    }
+    EXPECT_GT (noteOns, 0);
 }
