@@ -78,6 +78,8 @@ TEST (KyChainerSeqMode_GridUnit, PressAndDragPaintWithTheRealPointer)
         { "a fast stroke changes only the cells under the events", 8, {}, c8 (0), { { c8 (6), 1 } }, { 0, 6 }, { 0, 6 } },
         { "past both ends: the first and last visible cells; hidden cells untouched", 3, { 4, 6 }, cellCentre (1, 3),
           { { { gridW + 40, gridH / 2 }, 6 }, { { -40, gridH / 2 }, 12 } }, { 0, 1, 2, 4, 6 }, { 0, 1, 2 } },
+        { "a press beside the grid dragged over it reaches nothing", 8, { 2 }, { -40, gridH / 2 },
+          { { c8 (6), 14 } }, { 2 }, {} },
         { "hidden cells stay as they are when the whole row is painted off", 4, { 0, 1, 5, 7 }, cellCentre (0, 4),
           { { { gridW - 2, gridH / 2 }, 10 } }, { 5, 7 }, { 0, 1 } },
     };
@@ -113,7 +115,10 @@ TEST (KyChainerSeqMode_GridUnit, PressAndDragPaintWithTheRealPointer)
             EXPECT_EQ (s.fx.value (stepId (i)), on ? 1.0f : 0.0f) << "step " << i;
         }
         // The cover keeps the last pointer position, relative to the grid.
-        EXPECT_EQ (juce::Point<int> (s.grid.mouseX_, s.grid.mouseY_), last);
+        if (s.grid.getLocalBounds().contains (c.press))
+        {
+            EXPECT_EQ (juce::Point<int> (s.grid.mouseX_, s.grid.mouseY_), last);
+        }
         s.stage.parkPointer();
     }
 }
