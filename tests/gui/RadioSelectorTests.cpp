@@ -268,10 +268,10 @@ TEST (RadioSelectors, DestroyedWithAnUpdatePendingAndTheValueStillBound)
 
 TEST (RadioSelectors, TextsLooksNamesColoursAndEdges)
 {
+    kypanel::PanelFixture fx; // outlives the selectors bound to it
     KyChainerSeqMode_SeqDirButton blockDir;
     KyBlockChainer_SeqDirButton chainerDir;
     KyBlockChainer_UnitSelectButton unitSelect;
-    kypanel::PanelFixture fx;
     blockDir.setAttachment (fx.state, "t2_b4_dir");
     chainerDir.setAttachment (fx.state, "bc3_dir");
     unitSelect.setAttachment (fx.state, "bc_sel");
