@@ -129,7 +129,7 @@ namespace
 {
 struct ShownEditor
 {
-    explicit ShownEditor (KyzanvellAudioProcessor& processor)
+    explicit ShownEditor (KyzanvellAudioProcessor& p) : processor (p)
     {
         editor.reset (dynamic_cast<PluginEditorBase*> (processor.createEditorIfNeeded()));
         if (editor != nullptr)
@@ -139,8 +139,13 @@ struct ShownEditor
     ~ShownEditor()
     {
         kymouse::moveTo (juce::Point<int> (1900, 1180));
+        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
         editor.reset();
     }
+
+    KyzanvellAudioProcessor& processor;
 
     std::unique_ptr<PluginEditorBase> editor;
 };

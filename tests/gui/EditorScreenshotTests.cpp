@@ -107,6 +107,7 @@ TEST (EditorScreenshots, WholeEditorWithAPatternPlaying)
         EXPECT_EQ (image.getPixelAt (w / 2, editor->guiMain_->trackAreaBounds_.getY() + 2).getARGB(), 0xff3f3f3fu);
     }
 
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
     processor.setPlayHead (nullptr);
 }

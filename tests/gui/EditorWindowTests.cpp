@@ -13,7 +13,7 @@ using Rect = juce::Rectangle<int>;
 
 struct OpenEditor
 {
-    explicit OpenEditor (KyzanvellAudioProcessor& processor, bool onScreen = true)
+    explicit OpenEditor (KyzanvellAudioProcessor& p, bool onScreen = true) : processor (p)
     {
         editor.reset (dynamic_cast<KyzanvellAudioProcessorEditor*> (processor.createEditorIfNeeded()));
         if (editor != nullptr && onScreen)
@@ -23,8 +23,13 @@ struct OpenEditor
     ~OpenEditor()
     {
         kymouse::moveTo (juce::Point<int> (1900, 1180));
+        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
         editor.reset();
     }
+
+    KyzanvellAudioProcessor& processor;
 
     KyzanvellAudioProcessorEditor* operator->() const { return editor.get(); }
     KyzanvellAudioProcessorEditor& operator*() const { return *editor; }
