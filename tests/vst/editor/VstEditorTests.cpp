@@ -201,8 +201,12 @@ TEST (VstEditor, OpensAndClosesManyTimesWhileTheHostPlays)
     audio.stop();
     EXPECT_GT (audio.noteOns.load(), 0);
     EXPECT_EQ (window.numChildren(), 0);
-    // A leaked editor with its panels and looks costs far more than this per opening.
+    // A leaked editor with its panels and looks costs far more than this per opening. Under
+    // AddressSanitizer freed memory stays quarantined, so the bound means nothing there;
+    // LeakSanitizer checks for leaks instead.
+#if ! defined (__SANITIZE_ADDRESS__)
     EXPECT_LT (grown, cycles * 200) << grown << " kB after " << cycles << " openings";
+#endif
 }
 
 // Dragging the editor's resize corner with the real pointer asks the host to resize its
@@ -241,6 +245,11 @@ TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
 // software renderer under Xvfb) inside the host's window, and opens and closes cleanly.
 TEST (VstEditor, RendersThroughOpenGLWhenTheSettingsSaySo)
 {
+#if defined (__SANITIZE_ADDRESS__)
+    // JUCE 7's OpenGL context on Linux never frees the X visual info it asks for, and Mesa's
+    // software renderer keeps allocations that LeakSanitizer reports; the plain build runs it.
+    GTEST_SKIP() << "OpenGL under LeakSanitizer";
+#endif
     const char* configHome = std::getenv ("XDG_CONFIG_HOME");
     ASSERT_NE (configHome, nullptr);
     const auto folder = std::filesystem::path (configHome) / "Tesmaro";
