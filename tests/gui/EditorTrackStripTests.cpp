@@ -21,6 +21,8 @@ struct EditorOnScreen
     ~EditorOnScreen()
     {
         kymouse::moveTo (juce::Point<int> (1900, 1180));
+        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
+        processor.editorBeingDeleted (editor.get());
         editor.reset();
     }
 
