@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the tests in two passes, each in a build folder of its own:
+# Builds and runs the tests in three passes, each in a build folder of its own:
 #   1. build/       the plain build: every test, the DAW integration test included;
 #   2. build-asan/  Debug with AddressSanitizer and UndefinedBehaviorSanitizer: JUCE's
-#                   assertions are live and a fired one fails the test that fired it.
+#                   assertions are live and a fired one fails the test that fired it;
+#   3. build-tsan/  ThreadSanitizer with live assertions: the tests labelled threads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,10 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" --timeout 900 --label-exclude daw
 
+echo "== ThreadSanitizer build (live assertions; the threaded test binaries and the module only)"
+tsan_dir=${KYZAN_TSAN_BUILD_DIR:-build-tsan}
+KYZAN_BUILD_DIR="$tsan_dir" KYZAN_BUILD_TARGETS="thread_tests vst_thread_tests" \
+    bash scripts/build.sh -DKYZAN_TSAN=ON -DKYZAN_ASSERTIONS=ON
+echo "== ThreadSanitizer run: the tests labelled threads (none found fails the pass)"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" --timeout 900 -L threads --no-tests=error
