@@ -19,6 +19,9 @@ KyChainerSeqMode_GridUnit::KyChainerSeqMode_GridUnit (juce::AudioProcessorValueT
         button.setInterceptsMouseClicks (false, false);
         button.setColour (juce::TextButton::buttonOnColourId, trkColors_[trkIndex_]);
         button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff050505));
+        // A moving outline repaints the cell beneath it: the cell's glow is drawn once into
+        // an image and blitted, instead of being drawn anew at every step.
+        button.setBufferedToImage (true);
 
         // The outline lies over its cell.
         auto& indicator = stepIndicators_[(size_t) i];
