@@ -25,7 +25,7 @@ class KyGui_RadioSelector : public KyZAN_GuiCommon
 public:
     static constexpr int numButtons = N;
 
-    struct ButtonSpec
+    struct ButtonEntry
     {
         juce::String text;
         juce::String tooltip;
@@ -34,7 +34,7 @@ public:
 
     struct Description
     {
-        std::array<ButtonSpec, (size_t) N> buttons;
+        std::array<ButtonEntry, (size_t) N> buttons;
         // The value a clicked button stands for is the position of its text in this list
         // (first match wins); a text not in the list stands for nothing.
         juce::StringArray valueTexts;
@@ -48,7 +48,7 @@ public:
         for (int i = 0; i < N; ++i)
         {
             auto& button = buttons_[(size_t) i];
-            const auto& spec = description.buttons[(size_t) i];
+            const auto& entry = description.buttons[(size_t) i];
             addAndMakeVisible (button);
             button.addListener (this);
             button.setRadioGroupId (1000);
@@ -57,10 +57,10 @@ public:
             button.setToggleState (false, juce::dontSendNotification);
             if (description.buttonName.isNotEmpty())
                 button.setName (description.buttonName);
-            button.setButtonText (spec.text);
-            if (! spec.takesClicks)
+            button.setButtonText (entry.text);
+            if (! entry.takesClicks)
                 button.setInterceptsMouseClicks (false, false);
-            button.setTooltip (spec.tooltip);
+            button.setTooltip (entry.tooltip);
         }
 
         // One bar: each button joined to its neighbours.

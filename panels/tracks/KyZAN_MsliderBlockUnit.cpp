@@ -4,7 +4,7 @@
 
 namespace
 {
-struct CtrlButtonSpec
+struct CtrlButtonLayout
 {
     const char* text;
     const char* tooltip;
@@ -14,7 +14,7 @@ struct CtrlButtonSpec
 
 constexpr int left = juce::Button::ConnectedOnLeft, right = juce::Button::ConnectedOnRight;
 
-const CtrlButtonSpec ctrlButtonSpecs[KyZAN_MsliderBlockUnit::numCtrlButtons] = {
+const CtrlButtonLayout ctrlButtonLayouts[KyZAN_MsliderBlockUnit::numCtrlButtons] = {
     { "1", "shifting slider values of this block : Left",  300, 250, right },
     { "2", "shifting slider values of this block : Right", 300, 250, left | right },
     { "3", "shifting slider values of this block : Up",    280, 40,  left | right },
@@ -51,7 +51,7 @@ KyZAN_MsliderBlockUnit::KyZAN_MsliderBlockUnit (juce::AudioProcessorValueTreeSta
     const auto colour = kytrack::trackColour (trkIndex_);
     for (int k = 0; k < numCtrlButtons; ++k)
     {
-        const auto& spec = ctrlButtonSpecs[k];
+        const auto& entry = ctrlButtonLayouts[k];
         auto& button = ctrlButtons_[(size_t) k];
         addAndMakeVisible (button);
         button.setLookAndFeel (&ctrlButtonLook_);
@@ -59,10 +59,10 @@ KyZAN_MsliderBlockUnit::KyZAN_MsliderBlockUnit (juce::AudioProcessorValueTreeSta
         button.setColour (juce::TextButton::buttonOnColourId, kylayout::lighten (colour, 0.8333333f).withAlpha (colour.getAlpha()));
         button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
         button.setColour (juce::TextButton::textColourOffId, kylayout::lighten (colour, 0.7692308f).withAlpha ((juce::uint8) 0xe6));
-        button.setButtonText (spec.text);
-        if (spec.firstRepeatMs >= 0)
-            button.setRepeatSpeed (spec.firstRepeatMs, spec.repeatMs, -1);
-        button.setConnectedEdges (spec.connectedEdges);
+        button.setButtonText (entry.text);
+        if (entry.firstRepeatMs >= 0)
+            button.setRepeatSpeed (entry.firstRepeatMs, entry.repeatMs, -1);
+        button.setConnectedEdges (entry.connectedEdges);
         button.setClickingTogglesState (false);
         button.setComponentID ("msldrCtrl_trk" + juce::String (track + 1) + "_blk" + juce::String (block + 1)
                                + "_" + juce::String (k));
@@ -70,7 +70,7 @@ KyZAN_MsliderBlockUnit::KyZAN_MsliderBlockUnit (juce::AudioProcessorValueTreeSta
             button.addListener (buttonListener);
     }
     for (int k = 0; k < numCtrlButtons; ++k)
-        ctrlButtons_[(size_t) k].setTooltip (ctrlButtonSpecs[k].tooltip);
+        ctrlButtons_[(size_t) k].setTooltip (ctrlButtonLayouts[k].tooltip);
 
     setOpaque (true);
     cancelPendingUpdate();

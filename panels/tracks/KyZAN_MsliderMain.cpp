@@ -42,18 +42,18 @@ KyZAN_MsliderMain::KyZAN_MsliderMain (juce::AudioProcessorValueTreeState& apvts,
     rndRangeKnob_.setTooltip ("randomize range");
     rndRangeAttachment_ = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, "msldr_rndrange", rndRangeKnob_);
 
-    struct ButtonSpec { juce::TextButton& button; const char* text; const char* id; const char* tooltip; };
-    for (const auto& spec : { ButtonSpec { rndAllButton_, "R", "rnd_allmslider", "randomize current displayed slider values" },
-                              ButtonSpec { rstAllButton_, "C", "rst_allmslider", "clear current displayed slider values" } })
+    struct CommandButton { juce::TextButton& button; const char* text; const char* id; const char* tooltip; };
+    for (const auto& entry : { CommandButton { rndAllButton_, "R", "rnd_allmslider", "randomize current displayed slider values" },
+                              CommandButton { rstAllButton_, "C", "rst_allmslider", "clear current displayed slider values" } })
     {
-        addAndMakeVisible (spec.button);
-        spec.button.setLookAndFeel (&rndRstLook_);
-        spec.button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        spec.button.setButtonText (spec.text);
-        spec.button.setComponentID (spec.id);
+        addAndMakeVisible (entry.button);
+        entry.button.setLookAndFeel (&rndRstLook_);
+        entry.button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        entry.button.setButtonText (entry.text);
+        entry.button.setComponentID (entry.id);
         if (buttonListener != nullptr)
-            spec.button.addListener (buttonListener);
-        spec.button.setTooltip (spec.tooltip);
+            entry.button.addListener (buttonListener);
+        entry.button.setTooltip (entry.tooltip);
     }
 
     trkValue_.referTo (trkSelector_.getHiddenSlider().getValueObject());
