@@ -42,25 +42,40 @@ public:
     static void writeChunk (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
     // The element of a chunk, or null when the chunk is short, has another magic, a stored
-    // length of 0 or less or one that runs past the data, or a text that does not parse as
-    // a document. Bytes after the stored length are not read.
+    // length of 0 or less, above maxTextBytes or one that runs past the data, or a text the
+    // state reader refuses. Bytes after the stored length are not read.
     static std::unique_ptr<juce::XmlElement> readChunk (const void* data, int sizeInBytes);
 
-    // Parses outside text as an XML document. Refuses text that is not well-formed UTF-8,
-    // text whose elements nest deeper than maxNestingDepth (the parser recurses per
-    // level), text with a document type declaration (whose entities the parser
-    // expands without bound) and text with a malformed character reference (on which
-    // the parser can step past the end of the text).
-    static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text);
+    // The limits of the state reader, in one place. A state this program writes is at most
+    // about half a megabyte of text (longer only by the names a musician types), nests
+    // four deep (root, snapshot tree, track or chainer, snapshot), and its root
+    // holds 1450 attributes (version, preset name and path, 1439 parameters, eight
+    // instrument names) and three children (the snapshot trees); every tree node holds at
+    // most eight children (tracks, chainers, snapshots) and at most 137 attributes (a
+    // track snapshot's values). Outside text beyond any of these is refused whole.
+    static constexpr size_t maxTextBytes = 4 * 1024 * 1024;
+    static constexpr int maxNestingDepth = 4;
+    static constexpr int maxRootAttributes = 1450;
+    static constexpr int maxRootChildren = 3;
+    static constexpr int maxNodeAttributes = 137;
+    static constexpr int maxNodeChildren = 8;
+
+    // Checks outside text, in one pass linear in its length, before anything parses it:
+    // well-formed UTF-8 without zero bytes, at most maxTextBytes, one element whose tags
+    // all match and close, with only blanks, comments and processing instructions around
+    // it; attributes as name="value" or name='value' without '<' in the value; character
+    // references only the five named ones and numbers of Unicode characters; no document
+    // type declaration (whose entities the framework's parser expands without bound);
+    // depth, attribute and child counts within the limits above. The result's message
+    // says why a text is refused.
+    static juce::Result checkStateText (const char* utf8, size_t numBytes);
+
+    // Parses outside text as an XML document after checkStateText let it through; null
+    // (with the reason in whyRefused, when given) otherwise. The framework's parser
+    // recurses per level and keeps what it read of a text cut short, which the check
+    // rules out.
+    static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text, juce::String* whyRefused = nullptr);
 
     // True when the bytes are well-formed UTF-8 without a zero byte.
     static bool isValidUtf8 (const char* text, size_t numBytes);
-
-    // The state's trees nest four deep; anything far deeper is not a state of ours.
-    static constexpr int maxNestingDepth = 64;
-
-    // True when the text holds a document type declaration, a malformed character
-    // reference or elements nested deeper than the limit. Counts generously (markup inside comments and similar sections
-    // counts too), never less deep than the parser will recurse.
-    static bool hasUnsafeMarkup (const juce::String& text, int limit);
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include "../commands/CommandTestHelpers.h"
+#include "../common/HostileStateTexts.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "PluginEditorBase.h"
 #include "RealMouse.h"
@@ -69,6 +70,24 @@ TEST (EditorClipboard, JunkAndForeignTextChangesNothing)
         const auto before = stateWithoutPath (s.processor);
 
         juce::SystemClipboard::copyTextToClipboard (text);
+        s.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+
+        EXPECT_TRUE (stateWithoutPath (s.processor) == before);
+        EXPECT_EQ (s.editor.labelRefreshes, 0);
+    }
+}
+
+TEST (EditorClipboard, HostileStateTextsChangeNothing)
+{
+    CommandSession s;
+    s.processor.presetName_ = "Mine";
+    s.set ("t1_b1_stp1", 1.0f);
+    const auto before = stateWithoutPath (s.processor);
+
+    for (const auto& c : kytest::hostileStateTexts (before.toStdString()))
+    {
+        SCOPED_TRACE (c.what);
+        juce::SystemClipboard::copyTextToClipboard (juce::String::fromUTF8 (c.text.data(), (int) c.text.size()));
         s.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
 
         EXPECT_TRUE (stateWithoutPath (s.processor) == before);

@@ -271,6 +271,28 @@ TEST (StateChunk, BadChunksChangeNothing)
     before.expectSameAs (p);
 }
 
+// The reader refuses what no state holds, never the markup a document may carry around or
+// inside a state.
+TEST (StateChunk, MarkupAroundAndInsideAStateStillLoads)
+{
+    struct Case { const char* text; const char* presetName; };
+    const Case cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<KYZANVELL presetName=\"A\"/>\r\n", "A" },
+        { "<!-- a --><?pi x?>\n<KYZANVELL\r\n    presetName = \"B\"><!-- </x> --><?pi </x>?></KYZANVELL ><!-- end -->", "B" },
+        { "<KYZANVELL presetName=\"C\">text &amp; more<![CDATA[</x><y>]]><snapshot_trk/></KYZANVELL>", "C" },
+        { "<KYZANVELL presetName='&lt;D&#10;&#x263A;&AMP;&quot;&apos;&gt;'/>", "<D\n\xe2\x98\xba&\"'>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        KyzanvellAudioProcessor p;
+        const auto chunk = makeChunk (juce::String::fromUTF8 (c.text));
+        p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_EQ (p.presetName_.toString(), juce::String::fromUTF8 (c.presetName));
+    }
+}
+
 TEST (StateChunk, LoadedValuesAreClampedAndPartsFollowTheirRules)
 {
     struct Case

@@ -1,0 +1,404 @@
+// The state reader: checks outside text against the limits and the grammar of the state
+// before the framework's parser sees it.
+#include "KyStateFormat.h"
+#include <cstring>
+#include <string_view>
+
+namespace
+{
+bool isBlank (char c) noexcept
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The framework's parser takes the same characters as part of a name, and more beyond
+// ASCII: a name ends at the first other byte, which then has to be markup.
+bool isNameChar (char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+// The framework's parser takes the named references in any letter case.
+bool equalsIgnoringAsciiCase (const char* text, const char* lowerCaseWord, size_t length) noexcept
+{
+    for (size_t i = 0; i < length; ++i)
+        if ((text[i] >= 'A' && text[i] <= 'Z' ? (char) (text[i] - 'A' + 'a') : text[i]) != lowerCaseWord[i])
+            return false;
+    return true;
+}
+
+class StateTextCheck
+{
+public:
+    StateTextCheck (const char* text, size_t numBytes) : p (text), end (text + numBytes) {}
+
+    juce::Result run()
+    {
+        if (! skipMarkupAround())
+            return result();
+
+        if (p == end || *p != '<' || startsWith ("<!"))
+            return refuse ("it holds no element");
+
+        if (! readElement())
+            return result();
+
+        if (! skipMarkupAround())
+            return result();
+
+        if (p != end)
+            return refuse ("text follows the element");
+
+        return juce::Result::ok();
+    }
+
+private:
+    struct OpenElement
+    {
+        std::string_view name;
+        int numChildren = 0;
+    };
+
+    const char* p;
+    const char* const end;
+    OpenElement open[KyStateFormat::maxNestingDepth];
+    int depth = 0;
+    juce::String problem;
+
+    juce::Result result() const { return juce::Result::fail (problem); }
+
+    juce::Result refuse (const juce::String& why)
+    {
+        fail (why);
+        return result();
+    }
+
+    bool fail (const juce::String& why)
+    {
+        if (problem.isEmpty())
+            problem = why;
+        return false;
+    }
+
+    bool cutShort()
+    {
+        return fail (depth > 0 ? "it ends inside <" + juce::String (open[depth - 1].name.data(), open[depth - 1].name.size()) + ">"
+                               : juce::String ("it ends inside a tag"));
+    }
+
+    bool startsWith (const char* marker) const noexcept
+    {
+        const auto length = std::strlen (marker);
+        return (size_t) (end - p) >= length && std::memcmp (p, marker, length) == 0;
+    }
+
+    // Moves past the next occurrence of marker.
+    bool skipPast (const char* marker) noexcept
+    {
+        const auto at = std::string_view (p, (size_t) (end - p)).find (marker);
+        if (at == std::string_view::npos)
+            return false;
+        p += at + std::strlen (marker);
+        return true;
+    }
+
+    bool skipBlanks() noexcept
+    {
+        const auto* start = p;
+        while (p != end && isBlank (*p))
+            ++p;
+        return p != start;
+    }
+
+    std::string_view readName() noexcept
+    {
+        const auto* start = p;
+        while (p != end && isNameChar (*p))
+            ++p;
+        return { start, (size_t) (p - start) };
+    }
+
+    // A comment or a processing instruction (the declaration among them) at p, skipped.
+    // Returns false at other text, or with a problem set when the section is not closed.
+    bool skipSection()
+    {
+        if (startsWith ("<!--"))
+        {
+            p += 4;
+            return skipPast ("-->") || cutShort();
+        }
+
+        if (startsWith ("<?"))
+        {
+            p += 2;
+            return skipPast ("?>") || cutShort();
+        }
+
+        return false;
+    }
+
+    // Blanks, comments and processing instructions before and after the element.
+    bool skipMarkupAround()
+    {
+        for (;;)
+        {
+            skipBlanks();
+            if (! skipSection())
+                return problem.isEmpty();
+        }
+    }
+
+    // A character reference at p (on its '&'): one of the five named ones, or the number
+    // of a Unicode character, decimal or hexadecimal, ended by ';'.
+    bool readReference()
+    {
+        ++p;
+
+        for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        {
+            const auto length = std::strlen (name);
+            if ((size_t) (end - p) >= length && equalsIgnoringAsciiCase (p, name, length))
+            {
+                p += length;
+                return true;
+            }
+        }
+
+        if (p == end || *p != '#')
+            return fail ("it holds an unknown character reference");
+
+        ++p;
+        const bool hex = p != end && (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; p != end && *p != ';'; ++p, ++digits)
+        {
+            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
+                                  : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+
+            if (value < 0 || digits >= 8)
+                return fail ("it holds a malformed character reference");
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        if (p == end)
+            return cutShort();
+
+        ++p;
+
+        if (digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return fail ("it holds a malformed character reference");
+
+        return true;
+    }
+
+    int attributeLimit() const noexcept
+    {
+        return depth == 1 ? KyStateFormat::maxRootAttributes : KyStateFormat::maxNodeAttributes;
+    }
+
+    int childLimit() const noexcept
+    {
+        return depth == 1 ? KyStateFormat::maxRootChildren : KyStateFormat::maxNodeChildren;
+    }
+
+    // A start tag at p (on its '<'), with its attributes. Pushes the element unless it
+    // closes itself.
+    bool readStartTag()
+    {
+        ++p;
+        const auto name = readName();
+
+        if (name.empty())
+            return p == end ? cutShort() : fail ("it holds a tag without a name");
+
+        if (depth > 0 && ++open[depth - 1].numChildren > childLimit())
+            return fail ("an element holds more children than a state has");
+
+        if (depth == KyStateFormat::maxNestingDepth)
+            return fail ("its elements nest deeper than a state's");
+
+        open[depth++] = { name, 0 };
+        int numAttributes = 0;
+
+        for (;;)
+        {
+            const bool blank = skipBlanks();
+
+            if (p == end)
+                return cutShort();
+
+            if (*p == '>')
+            {
+                ++p;
+                return true;
+            }
+
+            if (*p == '/')
+            {
+                if (end - p < 2)
+                    return cutShort();
+                if (p[1] != '>')
+                    return fail ("it holds a malformed tag");
+                p += 2;
+                --depth;
+                return true;
+            }
+
+            if (! blank || readName().empty())
+                return fail ("it holds a malformed tag");
+
+            skipBlanks();
+            if (p == end)
+                return cutShort();
+            if (*p != '=')
+                return fail ("it holds an attribute without a value");
+
+            ++p;
+            skipBlanks();
+            if (p == end)
+                return cutShort();
+            if (*p != '"' && *p != '\'')
+                return fail ("it holds an attribute without quotes");
+
+            const char quote = *p++;
+
+            for (;;)
+            {
+                if (p == end)
+                    return cutShort();
+                if (*p == quote)
+                    break;
+                if (*p == '<')
+                    return fail ("it holds a '<' inside an attribute");
+                if (*p == '&')
+                {
+                    if (! readReference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            ++p;
+
+            if (++numAttributes > attributeLimit())
+                return fail ("an element holds more attributes than a state has");
+        }
+    }
+
+    // An end tag at p (on its "</"): it has to close the innermost open element.
+    bool readEndTag()
+    {
+        p += 2;
+        const auto name = readName();
+        skipBlanks();
+
+        if (p == end)
+            return cutShort();
+
+        if (*p != '>' || name != open[depth - 1].name)
+            return fail ("its closing tag </" + juce::String (name.data(), name.size()) + "> does not match <"
+                         + juce::String (open[depth - 1].name.data(), open[depth - 1].name.size()) + ">");
+
+        ++p;
+        --depth;
+        return true;
+    }
+
+    // The element at p with everything inside it, read without recursion.
+    bool readElement()
+    {
+        if (! readStartTag())
+            return false;
+
+        while (depth > 0)
+        {
+            // Text between the tags: the framework's parser keeps it, the state reads none.
+            while (p != end && *p != '<')
+            {
+                if (*p == '&')
+                {
+                    if (! readReference())
+                        return false;
+                }
+                else
+                {
+                    ++p;
+                }
+            }
+
+            if (p == end)
+                return cutShort();
+
+            if (startsWith ("</"))
+            {
+                if (! readEndTag())
+                    return false;
+            }
+            else if (startsWith ("<![CDATA["))
+            {
+                p += 9;
+                if (! skipPast ("]]>"))
+                    return cutShort();
+            }
+            else if (startsWith ("<!--") || startsWith ("<?"))
+            {
+                if (! skipSection())
+                    return false;
+            }
+            else if (startsWith ("<!"))
+            {
+                return fail ("it holds a declaration inside an element");
+            }
+            else if (! readStartTag())
+            {
+                return false;
+            }
+        }
+
+        return true;
+    }
+};
+} // namespace
+
+juce::Result KyStateFormat::checkStateText (const char* utf8, size_t numBytes)
+{
+    if (numBytes > maxTextBytes)
+        return juce::Result::fail ("it is larger than any state");
+
+    // The framework's decoder steps over as many bytes as a lead byte announces, also
+    // over the end of the text: only well-formed UTF-8 goes further.
+    if (! isValidUtf8 (utf8, numBytes))
+        return juce::Result::fail ("it is not UTF-8 text");
+
+    return StateTextCheck (utf8, numBytes).run();
+}
+
+std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::String& text, juce::String* whyRefused)
+{
+    const auto* raw = text.toRawUTF8();
+    const auto check = checkStateText (raw, std::strlen (raw));
+
+    if (check.failed())
+    {
+        if (whyRefused != nullptr)
+            *whyRefused = check.getErrorMessage();
+        return nullptr;
+    }
+
+    auto xml = juce::parseXML (text);
+
+    if (xml == nullptr && whyRefused != nullptr)
+        *whyRefused = "it is not an XML document";
+
+    return xml;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// State texts that a reader must refuse whole, made from a state this program wrote. Plain
+// C++ only: the VST2 harness, which links no JUCE, uses them too.
+
+#include <string>
+#include <vector>
+
+namespace kytest
+{
+struct StateTextCase
+{
+    std::string what;
+    std::string text;
+};
+
+// The state's preset name set to "Hostile": a load that lets any of these texts through
+// shows in the name, whatever else it changes.
+inline std::string markedState (const std::string& state)
+{
+    const std::string attribute = "presetName=\"";
+    const auto start = state.find (attribute) + attribute.size();
+    return state.substr (0, start) + "Hostile" + state.substr (state.find ('"', start));
+}
+
+// Faults seen from hosts, preset files and pastes. state: one state element as this
+// program writes it, on one line.
+inline std::vector<StateTextCase> hostileStateTexts (const std::string& state)
+{
+    const auto good = markedState (state);
+    const auto rootTagEnd = good.find ('>') + 1;
+    const auto insertAt = [&good] (size_t at, const std::string& what) { return good.substr (0, at) + what + good.substr (at); };
+    const auto replaceFirst = [&good] (const std::string& from, const std::string& to)
+    {
+        auto text = good;
+        return text.replace (text.find (from), from.size(), to);
+    };
+    const auto repeat = [] (const std::string& unit, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += unit;
+        return text;
+    };
+    const auto manyAttributes = [] (int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += " extra" + std::to_string (i) + "=\"0\"";
+        return text;
+    };
+
+    // Cut inside the root's start tag, just after the closing quote of an attribute.
+    const auto cutAt = good.find ('"', good.find ("t1_b1_v1=\"") + 10) + 1;
+    const auto firstSnap = good.find ("<snap1 ");
+    const auto firstSnapEnd = good.find ("/>", firstSnap);
+
+    return {
+        { "nesting hidden from a depth count in comments", insertAt (rootTagEnd, repeat ("<a><!--</a>-->", 30000)) },
+        { "nesting hidden in processing instructions", insertAt (rootTagEnd, repeat ("<a><?x </a>?>", 30000)) },
+        { "nesting hidden in CDATA sections", insertAt (rootTagEnd, repeat ("<a><![CDATA[</a>]]>", 30000)) },
+        { "cut after an attribute of the root", good.substr (0, cutAt) },
+        { "cut after an attribute of the root and a blank", good.substr (0, cutAt + 1) },
+        { "a closing tag that does not match", replaceFirst ("</snapshot_bc>", "</snapshot_bx>") },
+        { "a root closed by another tag", replaceFirst ("</KYZANVELL>", "</OTHER>") },
+        { "far more attributes on the root", insertAt (good.find (' '), manyAttributes (2000)) },
+        { "far more attributes on a snapshot", insertAt (firstSnap + 6, manyAttributes (200)) },
+        { "far more snapshots under a track", insertAt (good.find ("<trk1>") + 6, repeat ("<snap9/>", 40)) },
+        { "nested deeper than a state",
+          good.substr (0, firstSnapEnd) + "><x/></snap1>" + good.substr (firstSnapEnd + 2) },
+        { "larger than any state", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile" + std::string (5000000, 'x')) },
+    };
+}
+} // namespace kytest
