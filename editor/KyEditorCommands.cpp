@@ -144,13 +144,15 @@ void KyEditorCommands::buttonClicked (juce::Button* button)
     }
     else if (rndRstIdMap_.contains (id))
     {
+        // The bindings are captured through copies: C++17 lets no lambda capture a
+        // structured binding itself.
         const auto [track, block, operation] = rndRstIdMap_[id];
-        asOneUndoStep ([&] { randomOrClearGates (track, block, operation); });
+        asOneUndoStep ([&, track = track, block = block, operation = operation] { randomOrClearGates (track, block, operation); });
     }
     else if (msldrCtrlIdMap_.contains (id) && ! processor_.isShifting_)
     {
         const auto [track, block, operation] = msldrCtrlIdMap_[id];
-        asOneUndoStep ([&] { processor_.shiftStepValues (track, block, operation, 0.0f); });
+        asOneUndoStep ([&, track = track, block = block, operation = operation] { processor_.shiftStepValues (track, block, operation, 0.0f); });
     }
     else if (id == "rnd_allmslider" || id == "rst_allmslider")
     {

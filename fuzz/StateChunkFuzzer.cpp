@@ -3,7 +3,7 @@
 // holds may crash, read outside its buffer or leave undefined behaviour behind.
 #include <JuceHeader.h>
 #include <cstdint>
-#include <cstdlib>
+#include "FuzzSandbox.h"
 #include "KyStateFormat.h"
 #include "PluginProcessor.h"
 
@@ -14,15 +14,7 @@ KyzanvellAudioProcessor* processor = nullptr;
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    // Keep the settings file out of the real home.
-    auto sandbox = juce::File::createTempFile ("kyzan-fuzz-home");
-    sandbox.createDirectory();
-    setenv ("HOME", sandbox.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", sandbox.getChildFile ("config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_DATA_HOME", sandbox.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
-
-    // Never shut down: static destruction at exit would run after the framework's own.
-    juce::initialiseJuce_GUI();
+    kyfuzz::startSandboxedFramework();
     // One instance for the whole run: a load replaces everything a state carries.
     processor = new KyzanvellAudioProcessor();
     return 0;

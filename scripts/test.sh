@@ -3,7 +3,9 @@
 #   1. build/       the plain build: every test, the DAW integration test included;
 #   2. build-asan/  Debug with AddressSanitizer and UndefinedBehaviorSanitizer: JUCE's
 #                   assertions are live and a fired one fails the test that fired it;
-#   3. build-tsan/  ThreadSanitizer with live assertions: the tests labelled threads.
+#   3. build-tsan/  ThreadSanitizer with live assertions: the tests labelled threads;
+#   4. build-fuzz/  the fuzz targets only (clang, libFuzzer), each run briefly from its
+#                   seeds (KYZAN_FUZZ_SECONDS per target, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,3 +32,6 @@ KYZAN_BUILD_DIR="$tsan_dir" KYZAN_BUILD_TARGETS="thread_tests vst_thread_tests" 
 echo "== ThreadSanitizer run: the tests labelled threads (none found fails the pass)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" --timeout 900 -L threads --no-tests=error
+
+echo "== Fuzz build (the fuzz targets only) and a short run of each"
+bash scripts/fuzz.sh "${KYZAN_FUZZ_SECONDS:-20}"
