@@ -7,10 +7,13 @@
 //   StateBench <operation>     runs one operation with callgrind's collection switched
 //                               on around it only (bench/state_bench.sh counts them)
 //
-// Operations: save, load (the plugin), ref-save, ref-load (the yardstick).
+// Operations: save, load (the plugin), ref-save, ref-load (the yardstick), and the worst
+// texts the state reader's limits allow: worst-load (loaded), worst-save (saving what it
+// loaded), worst-refused (the same text without its last closing tag, refused).
 #include <JuceHeader.h>
 #include <cstdio>
 #include <functional>
+#include "KyStateFormat.h"
 #include "PluginProcessor.h"
 #include "KyProcBase.h"
 
@@ -70,6 +73,64 @@ void varyPlain (PlainPlugin& p)
         param->setValueNotifyingHost (rng.nextFloat());
 }
 
+int countAttributes (const juce::XmlElement& e)
+{
+    int count = e.getNumAttributes();
+    for (auto* child : e.getChildIterator())
+        count += countAttributes (*child);
+    return count;
+}
+
+// Fills every element below the root up to the attribute limit, and every tree and
+// track up to the child limit, and pads every value (numbers with trailing zeros, texts
+// with letters) by the same length.
+void growToTheLimits (juce::XmlElement& e, const juce::String& numberPadding, const juce::String& textPadding, int depth)
+{
+    for (int i = e.getNumAttributes(); depth > 1 && i < KyStateFormat::maxNodeAttributes; ++i)
+        e.setAttribute ("extra" + juce::String (i), "0");
+
+    for (int i = e.getNumChildElements(); depth > 1 && depth < KyStateFormat::maxNestingDepth && i < KyStateFormat::maxNodeChildren; ++i)
+        e.createNewChildElement ("extra" + juce::String (i));
+
+    for (int i = 0; i < e.getNumAttributes(); ++i)
+    {
+        const auto value = e.getAttributeValue (i);
+        const bool isNumber = value.containsOnly ("0123456789.-e");
+        e.setAttribute (e.getAttributeName (i),
+                        isNumber ? value + (value.containsChar ('.') || value.containsChar ('e') ? "" : ".") + numberPadding
+                                 : value + textPadding);
+    }
+
+    for (auto* child : e.getChildIterator())
+        growToTheLimits (*child, numberPadding, textPadding, depth + 1);
+}
+
+// The largest state text the reader lets through: the state of a plugin, every element
+// below the root holding as many attributes as allowed, every value padded so that the
+// text all but fills the size limit.
+std::string worstAllowedText (KyzanvellAudioProcessor& plugin)
+{
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+    auto grown = plugin.getXmlStateForSaveingPreset();
+    growToTheLimits (grown, {}, {}, 1);
+
+    const auto unpadded = grown.toString (format).getNumBytesAsUTF8();
+    const auto padding = (int) ((KyStateFormat::maxTextBytes - unpadded) / (size_t) countAttributes (grown)) - 1;
+    auto worst = plugin.getXmlStateForSaveingPreset();
+    growToTheLimits (worst, juce::String::repeatedString ("0", padding), juce::String::repeatedString ("x", padding), 1);
+    return worst.toString (format).toStdString();
+}
+
+juce::MemoryBlock chunkOfText (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) KyStateFormat::chunkMagic);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 struct Operation
 {
     const char* name;
@@ -96,12 +157,28 @@ int main (int argc, char** argv)
     const int pluginValues = KyZAN_ParamProfile::numParams + 8 * 8 * 137 + 8 * 8 * 35 + 8 * 8;
     const int plainValues = KyZAN_ParamProfile::numParams;
 
+    const auto worstText = worstAllowedText (plugin);
+    const auto worstChunk = chunkOfText (worstText);
+    const auto refusedChunk = chunkOfText (worstText.substr (0, worstText.rfind ("</")));
+    const auto worstXml = KyStateFormat::readChunk (worstChunk.getData(), (int) worstChunk.getSize());
+    if (worstXml == nullptr || KyStateFormat::readChunk (refusedChunk.getData(), (int) refusedChunk.getSize()) != nullptr)
+    {
+        std::fprintf (stderr, "the worst allowed text is refused, or the cut one is not\n");
+        return 1;
+    }
+    const int worstValues = countAttributes (*worstXml);
+    KyzanvellAudioProcessor worstPlugin;
+    worstPlugin.setStateInformation (worstChunk.getData(), (int) worstChunk.getSize());
+
     juce::MemoryBlock scratch;
     const Operation operations[] = {
         { "save", pluginValues, [&] { plugin.getStateInformation (scratch); } },
         { "load", pluginValues, [&] { plugin.setStateInformation (pluginChunk.getData(), (int) pluginChunk.getSize()); } },
         { "ref-save", plainValues, [&] { plain.getStateInformation (scratch); } },
         { "ref-load", plainValues, [&] { plain.setStateInformation (plainChunk.getData(), (int) plainChunk.getSize()); } },
+        { "worst-load", worstValues, [&] { worstPlugin.setStateInformation (worstChunk.getData(), (int) worstChunk.getSize()); } },
+        { "worst-save", worstValues, [&] { worstPlugin.getStateInformation (scratch); } },
+        { "worst-refused", worstValues, [&] { worstPlugin.setStateInformation (refusedChunk.getData(), (int) refusedChunk.getSize()); } },
     };
 
     if (argc > 1)
@@ -122,7 +199,8 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("state chunk: plugin %zu bytes, yardstick %zu bytes\n", pluginChunk.getSize(), plainChunk.getSize());
+    std::printf ("state chunk: plugin %zu bytes, yardstick %zu bytes, worst allowed %zu bytes (%d values)\n",
+                 pluginChunk.getSize(), plainChunk.getSize(), worstChunk.getSize(), worstValues);
     for (const auto& op : operations)
     {
         op.run();
@@ -131,7 +209,7 @@ int main (int argc, char** argv)
         for (int i = 0; i < rounds; ++i)
             op.run();
         const auto ms = (juce::Time::getMillisecondCounterHiRes() - start) / rounds;
-        std::printf ("%-9s %8.3f ms  %7.1f ns per value\n", op.name, ms, ms * 1.0e6 / op.numValues);
+        std::printf ("%-13s %8.3f ms  %7.1f ns per value\n", op.name, ms, ms * 1.0e6 / op.numValues);
     }
     return 0;
 }
