@@ -1,4 +1,5 @@
 #include "PluginSettingState.h"
+#include "KySafeFile.h"
 
 namespace
 {
@@ -71,6 +72,20 @@ void PluginSettingState::loadSettingFile()
     options.processLock = nullptr;
     appProperties_.setStorageParameters (options);
 
+    // The framework's reader would wait forever on a FIFO and takes time growing with the
+    // square of the number of keys: it gets only a regular file of a real file's size.
+    // Anything else that has the name leaves the defaults in place and is never replaced.
+    const auto settingsFile = options.getDefaultFile();
+    juce::MemoryBlock bytes;
+
+    if (KySafeFile::exists (settingsFile)
+        && KySafeFile::readRegularFile (settingsFile, maxSettingsFileBytes, bytes).failed())
+    {
+        settingsFileUnreadable_ = true;
+        presetLocation_ = getDefaultPresetFolder().getFullPathName();
+        return;
+    }
+
     auto* file = appProperties_.getUserSettings();
     if (file == nullptr)
         return;
@@ -107,6 +122,9 @@ void PluginSettingState::setWindowSize (int width, int height)
 
 void PluginSettingState::updateAndSaveSettingFile()
 {
+    if (settingsFileUnreadable_)
+        return;
+
     auto* file = appProperties_.getUserSettings();
     if (file == nullptr)
         return;

@@ -14,6 +14,9 @@ public:
     PluginSettingState();
     virtual ~PluginSettingState() = default;
 
+    // A real settings file holds 68 short keys; one larger than this is not read.
+    static constexpr size_t maxSettingsFileBytes = 64 * 1024;
+
     void loadSettingFile();
     void setWindowSize (int width, int height);
     void updateAndSaveSettingFile();
@@ -41,5 +44,10 @@ public:
     int trkOutNoteSets_[8][8];
 
 private:
+    // Set when the settings file exists but could not be read (not a regular file, larger
+    // than maxSettingsFileBytes, no permission): the defaults are used and the file is
+    // never overwritten. Written by loadSettingFile, read by updateAndSaveSettingFile.
+    bool settingsFileUnreadable_ = false;
+
     JUCE_DECLARE_NON_COPYABLE (PluginSettingState)
 };

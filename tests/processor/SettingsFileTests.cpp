@@ -152,6 +152,57 @@ TEST (SettingsFile, IsRewrittenOnlyWhenSomethingChanged)
     EXPECT_EQ (reopened.trkOutNoteSets_[4][2], 77);
 }
 
+// A settings file the instance could not read was replaced by the defaults when it closed,
+// losing the musician's settings; one with very many keys froze the instance's creation.
+TEST (SettingsFile, AFileThatCannotBeReadLeavesTheDefaultsAndIsNeverOverwritten)
+{
+    auto oversized = completeSettings();
+    for (int i = 0; i < 3000; ++i)
+        oversized.emplace_back ("extra" + juce::String (i), "1");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "far larger than any real settings file", [&] { ASSERT_TRUE (settingsFile().replaceWithText (propertiesXml (oversized))); } },
+        { "a folder in its place", [] { ASSERT_TRUE (settingsFile().createDirectory().wasOk()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().deleteRecursively();
+        settingsFile().getParentDirectory().createDirectory();
+        c.make();
+        const bool isFolder = juce::String (c.what).contains ("folder");
+        juce::MemoryBlock before;
+        if (! isFolder)
+            settingsFile().loadFileAsData (before);
+
+        {
+            KyzanvellAudioProcessor p;
+            EXPECT_EQ (p.presetLocation_.toString(), PluginSettingState::getDefaultPresetFolder().getFullPathName());
+            EXPECT_FALSE (p.isOpenGLOn_);
+            EXPECT_EQ (p.windowWidth_, 882);
+            EXPECT_EQ (p.trkOutNoteSets_[0][0], 36);
+            // Changes that would make a readable file be written.
+            p.isOpenGLOn_ = true;
+            p.setWindowSize (1200, 448);
+        }
+
+        EXPECT_EQ (settingsFile().isDirectory(), isFolder);
+        if (! isFolder)
+        {
+            juce::MemoryBlock after;
+            settingsFile().loadFileAsData (after);
+            EXPECT_TRUE (after == before);
+        }
+    }
+    settingsFile().deleteRecursively();
+}
+
 TEST (OutputNoteSets, ApplyToTheEightTracksInOneUndoStep)
 {
     KyzanvellAudioProcessor p;
