@@ -211,6 +211,8 @@ void KyEditorCommands::pasteStateFromClipboard()
         return;
 
     processor_.loadStateFromXML (xml.get());
+    // The pasted path is kept but never written by "Save" without "Save as".
+    processor_.presetPathFromPaste_ = true;
     showLoadedNames();
 }
 

@@ -12,9 +12,9 @@ class KyEditorDialogs
 public:
     virtual ~KyEditorDialogs() = default;
 
-    // The OK/Cancel question "Overwrite existing file?" (question icon, no title);
-    // true for "OK".
-    virtual void askOverwrite (std::function<void (bool ok)> onAnswer) = 0;
+    // The OK/Cancel question "Overwrite existing file?" naming the file it replaces
+    // (question icon, no title); true for "OK".
+    virtual void askOverwrite (const juce::File& target, std::function<void (bool ok)> onAnswer) = 0;
 
     // A file dialog in save mode that warns before overwriting a file of the chosen name;
     // an empty File when cancelled.

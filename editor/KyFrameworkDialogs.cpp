@@ -41,9 +41,9 @@ void KyFrameworkDialogs::showBox (const juce::String& message, juce::MessageBoxI
     }), true);
 }
 
-void KyFrameworkDialogs::askOverwrite (std::function<void (bool ok)> onAnswer)
+void KyFrameworkDialogs::askOverwrite (const juce::File& target, std::function<void (bool ok)> onAnswer)
 {
-    showBox ("Overwrite existing file?", juce::MessageBoxIconType::QuestionIcon, { "OK", "Cancel" },
+    showBox ("Overwrite existing file?\n" + target.getFullPathName(), juce::MessageBoxIconType::QuestionIcon, { "OK", "Cancel" },
              [onAnswer] (int result) { onAnswer (result == 1); });
 }
 

@@ -15,7 +15,7 @@ public:
     explicit KyFrameworkDialogs (juce::Component& owner);
     ~KyFrameworkDialogs() override;
 
-    void askOverwrite (std::function<void (bool ok)> onAnswer) override;
+    void askOverwrite (const juce::File& target, std::function<void (bool ok)> onAnswer) override;
     void chooseSaveFile (const juce::String& title, const juce::File& start, const juce::String& patterns,
                          std::function<void (const juce::File&)> onChosen) override;
     void chooseFolder (const juce::String& title, const juce::File& start,

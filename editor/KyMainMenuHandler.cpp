@@ -1,6 +1,10 @@
 #include "KyMainMenuHandler.h"
 #include <algorithm>
+#include <dirent.h>
 #include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,25 +25,93 @@ void sortPaths (juce::Array<juce::File>& files)
     std::sort (files.begin(), files.end(), KyMainMenuHandler::comesBefore);
 }
 
-// Every sub-folder below folder at any depth, hidden ones (and what they hold) left out.
-// Symbolic links are followed, but each real folder is entered once, so link cycles end.
-void findSubFolders (const juce::File& folder, std::set<std::string>& entered, juce::Array<juce::File>& found)
+// One walk over the preset folder tree, bounded in depth and in the entries it looks at.
+struct PresetScan
 {
-    auto children = folder.findChildFiles (juce::File::findDirectories | juce::File::ignoreHiddenFiles, false, "*",
-                                           juce::File::FollowSymlinks::no);
-    sortPaths (children);
-
-    for (const auto& child : children)
+    struct Folder
     {
-        const auto real = realPathOf (child);
+        juce::File folder;
+        juce::Array<juce::File> presets;
+    };
 
-        if (real.empty() || ! entered.insert (real).second)
-            continue;
+    // Lists folder's presets ("*.zip" regular files or links to them; hidden ones only when
+    // includeHidden) into presets and, below maxDepth, walks its sub-folders (hidden ones
+    // and what they hold left out). Links are followed, but each real folder is entered
+    // once, so link cycles end.
+    void walk (const juce::File& folder, int depth, bool includeHidden, juce::Array<juce::File>& presets)
+    {
+        juce::Array<juce::File> children;
+        std::unique_ptr<DIR, int (*) (DIR*)> dir (::opendir (folder.getFullPathName().toRawUTF8()), ::closedir);
 
-        found.add (child);
-        findSubFolders (child, entered, found);
+        if (dir == nullptr)
+            return;
+
+        while (const auto* entry = ::readdir (dir.get()))
+        {
+            const auto name = juce::String::fromUTF8 (entry->d_name);
+
+            if (name == "." || name == "..")
+                continue;
+
+            if (++entriesSeen > KyMainMenuHandler::maxScanEntries)
+            {
+                tooManyEntries = true;
+                break;
+            }
+
+            const auto child = folder.getChildFile (name);
+            struct stat info {};
+
+            if (::stat (child.getFullPathName().toRawUTF8(), &info) != 0)
+                continue;
+
+            if (S_ISDIR (info.st_mode))
+            {
+                if (! name.startsWithChar ('.'))
+                    children.add (child);
+            }
+            else if (S_ISREG (info.st_mode) && (includeHidden || ! name.startsWithChar ('.'))
+                     && child.getFileExtension().equalsIgnoreCase (".zip"))
+            {
+                presets.add (child);
+            }
+        }
+
+        dir.reset();
+        sortPaths (presets);
+        sortPaths (children);
+
+        // Deeper folders are left out; their siblings are still listed.
+        if (depth >= KyMainMenuHandler::maxScanDepth && ! children.isEmpty())
+            tooDeep = true;
+
+        if (tooManyEntries || depth >= KyMainMenuHandler::maxScanDepth)
+            return;
+
+        for (const auto& child : children)
+        {
+            const auto real = realPathOf (child);
+
+            if (real.empty() || ! entered.insert (real).second)
+                continue;
+
+            // Reserve the slot first: the walk below may move the array.
+            const int index = (int) subFolders.size();
+            subFolders.push_back ({ child, {} });
+            juce::Array<juce::File> found;
+            walk (child, depth + 1, true, found);
+            subFolders[(size_t) index].presets = std::move (found);
+
+            if (tooManyEntries)
+                return;
+        }
     }
-}
+
+    std::set<std::string> entered;
+    std::vector<Folder> subFolders;
+    int entriesSeen = 0;
+    bool tooDeep = false, tooManyEntries = false;
+};
 
 int compareFoldingAsciiCase (const juce::String& a, const juce::String& b)
 {
@@ -101,17 +173,10 @@ bool KyMainMenuHandler::comesBefore (const juce::File& a, const juce::File& b)
     return folded != 0 ? folded < 0 : pathA.compare (pathB) < 0;
 }
 
-void KyMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::File& folder, bool includeHidden)
+void KyMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& presets)
 {
-    const int what = juce::File::findFiles | (includeHidden ? 0 : juce::File::ignoreHiddenFiles);
-    auto files = folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no);
-    sortPaths (files);
-
-    for (const auto& file : files)
+    for (const auto& file : presets)
     {
-        if (! file.getFileExtension().equalsIgnoreCase (".zip") || ! file.existsAsFile())
-            continue;
-
         menu.addItem (presetPaths_.size() + 1, file.getFileNameWithoutExtension(), true, false);
         presetPaths_.add (file.getFullPathName());
     }
@@ -120,6 +185,7 @@ void KyMainMenuHandler::addPresetItems (juce::PopupMenu& menu, const juce::File&
 juce::PopupMenu KyMainMenuHandler::getMyPresetPopupMenu (juce::String folder)
 {
     presetPaths_.clear();
+    presetScanStoppedEarly_ = false;
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&menuLook_);
@@ -129,20 +195,31 @@ juce::PopupMenu KyMainMenuHandler::getMyPresetPopupMenu (juce::String folder)
     if (root == juce::File())
         return menu;
 
-    std::set<std::string> entered { realPathOf (root) };
-    juce::Array<juce::File> subFolders;
-    findSubFolders (root, entered, subFolders);
-    sortPaths (subFolders);
+    PresetScan scan;
+    scan.entered.insert (realPathOf (root));
+    juce::Array<juce::File> rootPresets;
+    scan.walk (root, 0, false, rootPresets);
 
-    for (const auto& subFolder : subFolders)
+    std::stable_sort (scan.subFolders.begin(), scan.subFolders.end(),
+                      [] (const auto& a, const auto& b) { return comesBefore (a.folder, b.folder); });
+
+    for (const auto& subFolder : scan.subFolders)
     {
         juce::PopupMenu subMenu;
         subMenu.setLookAndFeel (&menuLook_);
-        addPresetItems (subMenu, subFolder, true);
-        menu.addSubMenu (subFolder.getFileName(), subMenu, true);
+        addPresetItems (subMenu, subFolder.presets);
+        menu.addSubMenu (subFolder.folder.getFileName(), subMenu, true);
     }
 
-    addPresetItems (menu, root, false);
+    addPresetItems (menu, rootPresets);
+
+    if (scan.tooDeep || scan.tooManyEntries)
+    {
+        presetScanStoppedEarly_ = true;
+        menu.addSeparator();
+        menu.addItem (scanStoppedItemId, scanStoppedText, false, false);
+    }
+
     return menu;
 }
 

@@ -18,12 +18,22 @@ public:
     KyMainMenuHandler();
     virtual ~KyMainMenuHandler();
 
+    // Bounds of one listing: folder levels below the preset folder that are entered, and
+    // directory entries looked at in all. A tree beyond them is listed up to where the
+    // scan stopped, and the popup says so with a disabled last item.
+    static constexpr int maxScanDepth = 16;
+    static constexpr int maxScanEntries = 20000;
+    static constexpr int scanStoppedItemId = 99999999;
+    static constexpr const char* scanStoppedText = "Not every preset is listed: the folder tree is too deep or too large";
+
     // Empties presetPaths_ and returns a popup (drawn by menuLook_) that lists the presets
     // of the folder: first one submenu per sub-folder at any depth (hidden folders left
     // out; in path order ignoring case; each holding the folder's own "*.zip" files, hidden
     // ones included), then the folder's own "*.zip" files (hidden ones left out), in the same
-    // order. Item ids are 1 to the number of presets, in that order. Nothing is scanned when
-    // the folder is empty, not an absolute path, missing or the file system root.
+    // order. Only regular files (or links to them) are presets: a FIFO, a device or a
+    // folder named "*.zip" is left out. Item ids are 1 to the number of presets, in that
+    // order. Nothing is scanned when the folder is empty, not an absolute path, missing or
+    // the file system root.
     juce::PopupMenu getMyPresetPopupMenu (juce::String folder);
 
     // Relists the folder and returns the menu id of the preset before (next false) or after
@@ -43,11 +53,13 @@ public:
     juce::Array<juce::String> presetPaths_;
     int presetIndex_ = -1;
     int lastPresetMenuResult_ = 0;
+    // Set by the last listing when it stopped at the bounds above.
+    bool presetScanStoppedEarly_ = false;
     juce::HyperlinkButton homePageLink_, manualPageLink_, contactPageLink_;
     KyCLAF_Main menuLook_;
 
 private:
-    void addPresetItems (juce::PopupMenu& menu, const juce::File& folder, bool includeHidden);
+    void addPresetItems (juce::PopupMenu& menu, const juce::Array<juce::File>& presets);
 
     JUCE_DECLARE_NON_COPYABLE (KyMainMenuHandler)
 };

@@ -2,6 +2,7 @@
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
 #include "KyPresetFile.h"
+#include "KySafeFile.h"
 #include "PluginProcessor.h"
 
 namespace
@@ -26,7 +27,7 @@ KyPresetCommands::KyPresetCommands (KyzanvellAudioProcessor& processor, KyMainMe
 
 KyPresetCommands::~KyPresetCommands() = default;
 
-bool KyPresetCommands::loadPreset (int id)
+bool KyPresetCommands::loadPreset (int id, juce::String* whyNot)
 {
     if (id < 1 || id > handler_.presetPaths_.size() || processor_.isLoadingState_)
         return false;
@@ -37,13 +38,24 @@ bool KyPresetCommands::loadPreset (int id)
         return false;
 
     const juce::File archive (path);
-    auto state = KyPresetFile::readState (archive);
+    juce::String problem;
+    auto state = KyPresetFile::readState (archive, &problem);
 
     if (state == nullptr)
+    {
+        problem = "\"" + archive.getFileNameWithoutExtension() + "\" could not be loaded: " + problem;
+
+        if (whyNot != nullptr)
+            *whyNot = problem;
+        else
+            dialogs_.showMessage ("The preset " + problem);
+
         return false;
+    }
 
     processor_.loadStateFromXML (state.get());
     processor_.currentPresetPath_ = archive.getFullPathName();
+    processor_.presetPathFromPaste_ = false;
     ownArchives_.addIfNotAlreadyThere (archive.getFullPathName());
 
     if (onPresetLoaded)
@@ -54,7 +66,8 @@ bool KyPresetCommands::loadPreset (int id)
 
 bool KyPresetCommands::maySaveInPlace (const juce::String& presetPath) const
 {
-    if (! isPlainAbsolutePath (presetPath))
+    // A path a pasted state brought is written only after "Save as" chose it.
+    if (! isPlainAbsolutePath (presetPath) || processor_.presetPathFromPaste_)
         return false;
 
     const auto archive = juce::File (presetPath).withFileExtension ("zip");
@@ -82,7 +95,7 @@ void KyPresetCommands::savePreset (int commandId)
     const auto archive = juce::File (current).withFileExtension ("zip");
     juce::WeakReference<KyPresetCommands> self (this);
 
-    dialogs_.askOverwrite ([self, archive] (bool ok)
+    dialogs_.askOverwrite (archive, [self, archive] (bool ok)
     {
         if (ok && self != nullptr)
             self->writePreset (archive, false);
@@ -95,6 +108,11 @@ void KyPresetCommands::saveAs()
                                                                     : processor_.presetLocation_.toString();
     const auto start = juce::File::isAbsolutePath (startText) ? juce::File (startText) : juce::File();
     juce::WeakReference<KyPresetCommands> self (this);
+
+    // On first use the preset folder (the default one or the musician's) does not exist
+    // yet: it is made now, parents included, so the chooser opens in it.
+    if (startText == processor_.presetLocation_.toString())
+        makeFolderInPresetFolder (start);
 
     dialogs_.chooseSaveFile ("save preset as...", start, "*.kypreset", [self] (const juce::File& chosen)
     {
@@ -114,7 +132,7 @@ void KyPresetCommands::saveAs()
             return;
         }
 
-        self->dialogs_.askOverwrite ([self, archive] (bool ok)
+        self->dialogs_.askOverwrite (archive, [self, archive] (bool ok)
         {
             if (ok && self != nullptr)
                 self->writePreset (archive, true);
@@ -126,6 +144,8 @@ void KyPresetCommands::writePreset (const juce::File& archive, bool adopt)
 {
     const auto name = archive.getFileNameWithoutExtension();
     const auto previousName = processor_.presetName_.getValue();
+
+    makeFolderInPresetFolder (archive.getParentDirectory());
 
     // The saved state carries its new name.
     processor_.presetName_ = name;
@@ -144,6 +164,7 @@ void KyPresetCommands::writePreset (const juce::File& archive, bool adopt)
     if (adopt)
     {
         processor_.currentPresetPath_ = archive.getFullPathName();
+        processor_.presetPathFromPaste_ = false;
         processor_.lastSaveFolder_ = archive.getParentDirectory().getFullPathName();
     }
 }
@@ -190,13 +211,77 @@ void KyPresetCommands::showPresetMenu (juce::Button& button, int editorWidth, in
     });
 }
 
+void KyPresetCommands::makeFolderInPresetFolder (const juce::File& folder)
+{
+    const auto presetFolder = processor_.presetLocation_.toString();
+
+    if (! isPlainAbsolutePath (presetFolder) || KySafeFile::exists (folder))
+        return;
+
+    const juce::File root (presetFolder);
+
+    if (folder == root || folder.isAChildOf (root))
+        folder.createDirectory();
+}
+
 void KyPresetCommands::stepPreset (bool next)
 {
     if (processor_.isLoadingState_)
         return;
 
-    const int id = handler_.presetSelectArrow (next, processor_.currentPresetPath_, processor_.presetLocation_.toString());
+    const auto folder = processor_.presetLocation_.toString();
+    int id = handler_.presetSelectArrow (next, processor_.currentPresetPath_, folder);
+    const int n = handler_.presetPaths_.size();
 
-    if (id >= 1 && id <= handler_.presetPaths_.size())
-        loadPreset (id);
+    if (id < 1 || id > n)
+    {
+        if (processor_.currentPresetPath_.isNotEmpty() && presetFolderToScanExists())
+            dialogs_.showMessage ("No preset was found in " + folder);
+        return;
+    }
+
+    // A preset that does not load is passed over to the next one, at most once round the
+    // list (up to the current preset); the arrows then go on from the preset reached.
+    const int start = handler_.presetPaths_.indexOf (processor_.currentPresetPath_);
+    juce::StringArray passedOver;
+
+    for (int tries = 0; tries < n && id - 1 != start; ++tries)
+    {
+        juce::String whyNot;
+
+        if (loadPreset (id, &whyNot))
+        {
+            if (! passedOver.isEmpty())
+                dialogs_.showMessage ("Passed over:\n" + summary (passedOver));
+            return;
+        }
+
+        passedOver.add (whyNot);
+        const int p = id - 1;
+        const int position = next ? (p < n - 1 ? p + 1 : 0) : (p > 0 ? p - 1 : n - 1);
+        handler_.presetIndex_ = position;
+        id = position + 1;
+    }
+
+    dialogs_.showMessage ("No " + juce::String (start >= 0 ? "other " : "") + "preset in " + folder
+                          + " could be loaded:\n" + summary (passedOver));
+}
+
+bool KyPresetCommands::presetFolderToScanExists() const
+{
+    return KyMainMenuHandler::presetFolderToScan (processor_.presetLocation_.toString()) != juce::File();
+}
+
+juce::String KyPresetCommands::summary (const juce::StringArray& problems)
+{
+    constexpr int maxShown = 5;
+    juce::StringArray shown;
+
+    for (int i = 0; i < juce::jmin (maxShown, problems.size()); ++i)
+        shown.add (problems[i]);
+
+    if (problems.size() > maxShown)
+        shown.add ("and " + juce::String (problems.size() - maxShown) + " more");
+
+    return shown.joinIntoString ("\n");
 }

@@ -16,8 +16,9 @@ class KyEditorDialogs;
 // - A preset that cannot be read (vanished, a folder, not a ZIP archive, no entry, an entry
 //   that is too big or not our state) loads nothing and does not become the current preset.
 // - "Save" replaces only an archive inside the preset folder or one this object loaded or
-//   saved; for any other current path (one a pasted or restored state brought) it runs
-//   "Save as...". An existing archive is never replaced without asking.
+//   saved; for any other current path (one a restored state brought), and for any path a
+//   pasted state brought, it runs "Save as...". An existing archive is never replaced
+//   without asking, and the question names it.
 // - Archives are written to a temporary file and moved over the old one only when complete;
 //   a failed write is reported and leaves the old archive and the current preset as they were.
 class KyPresetCommands
@@ -30,8 +31,10 @@ public:
     ~KyPresetCommands();
 
     // Loads the preset with menu id (1 to the number of listed presets). True when a state
-    // was loaded; then the archive is the current preset and onPresetLoaded has run.
-    bool loadPreset (int id);
+    // was loaded; then the archive is the current preset and onPresetLoaded has run. When
+    // the file does not load, whyNot receives the reason naming it; without whyNot the
+    // reason is shown in a message.
+    bool loadPreset (int id, juce::String* whyNot = nullptr);
 
     // commandId saveCommandId ("Save") or saveAsCommandId ("Save as...").
     void savePreset (int commandId);
@@ -40,7 +43,9 @@ public:
     // width and height; a chosen preset is loaded. The button is set back to normal after.
     void showPresetMenu (juce::Button& button, int editorWidth, int editorHeight);
 
-    // The "preset_left" (next false) and "preset_right" (next true) arrows.
+    // The "preset_left" (next false) and "preset_right" (next true) arrows. A preset that
+    // does not load is passed over to the next one (at most once round the list) and a
+    // message names it; when none loads, nothing changes and a message says so.
     void stepPreset (bool next);
 
     // True when "Save" may replace the archive of this path without choosing a file.
@@ -51,6 +56,12 @@ public:
 
 private:
     void saveAs();
+    // Makes the folder, parents included, when it is missing and is the preset folder or
+    // lies in it: a new machine has no preset folder yet.
+    void makeFolderInPresetFolder (const juce::File& folder);
+    bool presetFolderToScanExists() const;
+    // The first few of a list of problems, one a line.
+    static juce::String summary (const juce::StringArray& problems);
     // Writes the current state as the archive; on success makes it the current preset when
     // adopt is set. Reports a failure and restores the preset name.
     void writePreset (const juce::File& archive, bool adopt);

@@ -1,8 +1,78 @@
 #include "KyPresetFile.h"
+#include "KySafeFile.h"
 #include "KyStateFormat.h"
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+namespace
+{
+juce::uint32 readLittleEndian32 (const juce::uint8* p)
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
+}
+
+juce::uint32 crc32Of (const void* data, size_t size)
+{
+    static const auto table = []
+    {
+        std::array<juce::uint32, 256> t {};
+        for (juce::uint32 n = 0; n < 256; ++n)
+        {
+            auto c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) != 0 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+
+    juce::uint32 crc = 0xffffffffu;
+    auto* p = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0; i < size; ++i)
+        crc = table[(crc ^ p[i]) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+// The CRC-32 the central directory records for the archive's first entry, found the way
+// the framework's ZIP reader finds that entry (the last end record within the last
+// megabyte, its directory offset, also when it points just past the header's signature).
+bool firstEntryCrc (const juce::MemoryBlock& archive, juce::uint32& crc)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (archive.getData());
+    const auto size = (juce::int64) archive.getSize();
+    const auto at = [&] (juce::int64 offset, juce::int64 length) { return offset >= 0 && offset + length <= size; };
+
+    auto pos = size;
+    const auto lowest = juce::jmax ((juce::int64) 0, size - 1048576);
+
+    while (pos > lowest)
+    {
+        pos = juce::jmax ((juce::int64) 0, pos - 22);
+
+        for (juce::int64 i = 0; i < 22 + 4; ++i)
+        {
+            if (! at (pos + i, 22) || readLittleEndian32 (bytes + pos + i) != 0x06054b50)
+                continue;
+
+            auto offset = (juce::int64) readLittleEndian32 (bytes + pos + i + 16);
+
+            if (at (offset, 4) && readLittleEndian32 (bytes + offset) != 0x02014b50
+                && at (offset - 4, 4) && readLittleEndian32 (bytes + offset - 4) == 0x02014b50)
+                offset -= 4;
+
+            if (! at (offset, 46) || readLittleEndian32 (bytes + offset) != 0x02014b50)
+                return false;
+
+            crc = readLittleEndian32 (bytes + offset + 16);
+            return true;
+        }
+    }
+
+    return false;
+}
+} // namespace
 
 juce::MemoryBlock KyPresetFile::makeDocument (const juce::XmlElement& state)
 {
@@ -43,33 +113,13 @@ juce::Result KyPresetFile::writeArchive (const juce::File& archive, const juce::
 
     const auto bytes = makeArchive (state, entryName, juce::Time::getCurrentTime());
 
-    // Hidden and without the ".zip" extension, so the preset menu never lists it.
-    const auto temporary = folder.getNonexistentChildFile ("." + archive.getFileName() + ".saving", {}, false);
+    // Hidden and without the ".zip" extension, so the preset menu never lists it; created
+    // new under a random name, so nothing planted beside the archive can redirect it.
+    juce::File temporary;
+    const auto written = KySafeFile::writeNewFile (folder, "." + archive.getFileName() + ".saving-", bytes, temporary);
 
-    bool written = false;
-    juce::String problem;
-    {
-        juce::FileOutputStream out (temporary, 16384);
-
-        if (out.openedOk())
-        {
-            written = out.write (bytes.getData(), bytes.getSize());
-            out.flush();
-            written = written && out.getStatus().wasOk();
-        }
-
-        if (out.getStatus().failed())
-            problem = out.getStatus().getErrorMessage();
-    }
-
-    written = written && temporary.getSize() == (juce::int64) bytes.getSize();
-
-    if (! written)
-    {
-        temporary.deleteFile();
-        return juce::Result::fail ("Could not write " + temporary.getFullPathName()
-                                   + (problem.isNotEmpty() ? ": " + problem : juce::String()));
-    }
+    if (written.failed())
+        return written;
 
     // rename replaces the old archive in one step: at every moment the target is either
     // the old archive or the complete new one.
@@ -83,20 +133,44 @@ juce::Result KyPresetFile::writeArchive (const juce::File& archive, const juce::
     return juce::Result::ok();
 }
 
-std::unique_ptr<juce::XmlElement> KyPresetFile::readState (const juce::File& archive)
+std::unique_ptr<juce::XmlElement> KyPresetFile::readState (const juce::File& archive, juce::String* whyNot)
 {
-    if (! archive.existsAsFile() || archive.getSize() > maxArchiveBytes)
-        return nullptr;
+    juce::MemoryBlock bytes;
+    const auto read = KySafeFile::readRegularFile (archive, (size_t) maxArchiveBytes, bytes);
 
-    juce::ZipFile zip (archive);
+    if (read.failed())
+    {
+        if (whyNot != nullptr)
+            *whyNot = read.getErrorMessage();
+        return nullptr;
+    }
+
+    return readStateFromArchive (bytes, whyNot);
+}
+
+std::unique_ptr<juce::XmlElement> KyPresetFile::readStateFromArchive (const juce::MemoryBlock& archive,
+                                                                      juce::String* whyNot)
+{
+    const auto refuse = [whyNot] (const char* reason) -> std::unique_ptr<juce::XmlElement>
+    {
+        if (whyNot != nullptr)
+            *whyNot = reason;
+        return nullptr;
+    };
+
+    if (archive.getSize() > (size_t) maxArchiveBytes)
+        return refuse ("The file is too big for a preset");
+
+    juce::MemoryInputStream source (archive, false);
+    juce::ZipFile zip (source);
 
     if (zip.getNumEntries() < 1)
-        return nullptr;
+        return refuse ("The file is not a ZIP archive holding a preset");
 
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (0));
 
     if (in == nullptr)
-        return nullptr;
+        return refuse ("The preset entry of the archive cannot be read");
 
     // Read with a bound of our own: the sizes an archive states are not trusted.
     juce::MemoryBlock text;
@@ -110,22 +184,26 @@ std::unique_ptr<juce::XmlElement> KyPresetFile::readState (const juce::File& arc
             break;
 
         if (text.getSize() + (size_t) numRead > maxEntryBytes)
-            return nullptr;
+            return refuse ("The preset entry of the archive is too big");
 
         text.append (buffer, (size_t) numRead);
     }
 
     const auto numBytes = text.getSize();
+    juce::uint32 recorded = 0;
+
+    if (! firstEntryCrc (archive, recorded) || recorded != crc32Of (text.getData(), numBytes))
+        return refuse ("The preset entry is damaged: its bytes do not match its CRC-32");
 
     if (numBytes == 0 || ! KyStateFormat::isValidUtf8 (static_cast<const char*> (text.getData()), numBytes))
-        return nullptr;
+        return refuse ("The preset entry is not UTF-8 text");
 
     // Zero bytes behind the text, so no decoder can step past its end.
     text.setSize (numBytes + 4, true);
     auto xml = KyStateFormat::parseStateText (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) numBytes));
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("KYZANVELL"))
-        return nullptr;
+        return refuse ("The preset entry is not a state of this plugin");
 
     return xml;
 }

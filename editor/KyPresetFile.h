@@ -21,14 +21,21 @@ public:
     static juce::MemoryBlock makeArchive (const juce::XmlElement& state, const juce::String& entryName,
                                           juce::Time modificationTime);
 
-    // Writes the archive to a temporary file beside the target and moves it over the
-    // target only when it was written completely; on failure the old archive stays as it
-    // was and the temporary file is removed. The result's message says what went wrong.
+    // Writes the archive to a new temporary file beside the target (hidden, with a random
+    // part, never through an existing name or link) and moves it over the target only when
+    // it was written completely; on failure the old archive stays as it was and the
+    // temporary file is removed. The result's message says what went wrong.
     static juce::Result writeArchive (const juce::File& archive, const juce::XmlElement& state,
                                       const juce::String& entryName);
 
-    // The state element of an archive's first entry, or null when the file is missing, a
-    // folder, too big, not a ZIP archive, without entries, or its first entry is too big,
-    // not well-formed UTF-8 XML (read through the state reader) or not a state of ours.
-    static std::unique_ptr<juce::XmlElement> readState (const juce::File& archive);
+    // The state element of an archive's first entry, or null when the file is missing, not
+    // a regular file (a FIFO or a device is never waited on), too big, not a ZIP archive,
+    // without entries, or its first entry is too big, does not match its CRC-32, is not
+    // well-formed UTF-8 XML (read through the state reader) or not a state of ours. When
+    // null, whyNot (if given) says which.
+    static std::unique_ptr<juce::XmlElement> readState (const juce::File& archive, juce::String* whyNot = nullptr);
+
+    // The same for an archive's bytes already in memory.
+    static std::unique_ptr<juce::XmlElement> readStateFromArchive (const juce::MemoryBlock& archive,
+                                                                   juce::String* whyNot = nullptr);
 };

@@ -66,7 +66,11 @@ void KyzanvellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void KyzanvellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     if (auto xml = KyStateFormat::readChunk (data, sizeInBytes))
+    {
         loadStateFromXML (xml.get());
+        // The musician's own project: its last preset may be saved in place again.
+        presetPathFromPaste_ = false;
+    }
 }
 
 juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& path) const

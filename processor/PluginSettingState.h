@@ -33,6 +33,10 @@ public:
     std::atomic<bool> playHeadHandedOver_ { false };
     bool isOpenGLOn_ = false;
     juce::String currentPresetPath_;
+    // True while currentPresetPath_ came from a pasted state: "Save" then never writes it
+    // without "Save as". Set by the editor's paste, cleared by a host's state restore and
+    // by the editor's preset loads and saves (host thread or message thread).
+    std::atomic<bool> presetPathFromPaste_ { false };
     juce::String lastSaveFolder_;
     juce::Value presetName_ { juce::var ("Preset") };
     juce::Value presetLocation_ { juce::var (juce::String()) };

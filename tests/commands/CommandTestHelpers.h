@@ -18,7 +18,7 @@ namespace kycmd
 // Dialogs that answer at once with what the test queued, and record what was asked.
 struct FakeDialogs : public KyEditorDialogs
 {
-    void askOverwrite (std::function<void (bool)> onAnswer) override { onAnswer (true); }
+    void askOverwrite (const juce::File&, std::function<void (bool)> onAnswer) override { onAnswer (true); }
 
     void chooseSaveFile (const juce::String&, const juce::File&, const juce::String&,
                          std::function<void (const juce::File&)> onChosen) override

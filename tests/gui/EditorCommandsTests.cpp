@@ -95,6 +95,50 @@ TEST (EditorClipboard, HostileStateTextsChangeNothing)
     }
 }
 
+// A pasted state whose preset path named another archive in the preset folder made "Save"
+// replace that archive. A path from the host's own restore of a project may still be
+// saved in place.
+TEST (EditorClipboard, APastedPresetPathIsWrittenOnlyThroughSaveAs)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("kyzan-paste-presets", {}, false);
+    const auto victim = folder.getChildFile ("victim.zip");
+
+    for (const bool pasted : { true, false })
+    {
+        SCOPED_TRACE (pasted ? "pasted" : "restored by the host");
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        ASSERT_TRUE (victim.replaceWithText ("the musician's preset"));
+
+        CommandSession source;
+        source.processor.presetLocation_ = folder.getFullPathName();
+        source.processor.currentPresetPath_ = victim.getFullPathName();
+
+        CommandSession s;
+        s.processor.presetLocation_ = folder.getFullPathName();
+        if (pasted)
+        {
+            juce::SystemClipboard::copyTextToClipboard (
+                source.processor.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine()));
+            s.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+        }
+        else
+        {
+            juce::MemoryBlock chunk;
+            source.processor.getStateInformation (chunk);
+            s.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        }
+        ASSERT_EQ (s.processor.currentPresetPath_, victim.getFullPathName());
+
+        s.commands.menuItemSelected (KyEditorCommands::saveId);
+
+        EXPECT_EQ (s.dialogs.saveChoosers, pasted ? 1 : 0);
+        EXPECT_EQ (victim.loadFileAsString() == "the musician's preset", pasted);
+    }
+    folder.deleteRecursively();
+}
+
 namespace
 {
 // Hands the close button's clicks to the commands, as the editor does.

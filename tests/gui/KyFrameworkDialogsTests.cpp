@@ -54,7 +54,7 @@ TEST (FrameworkDialogs, OverwriteQuestionAnswersWithTheButtonThePointerClicks)
         SCOPED_TRACE (buttonText);
         int answers = 0;
         bool answer = ! expected;
-        dialogs.askOverwrite ([&] (bool ok) { answer = ok; ++answers; });
+        dialogs.askOverwrite (juce::File ("/tmp/Groove.zip"), [&] (bool ok) { answer = ok; ++answers; });
 
         ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() != nullptr && openBox()->isShowing(); }));
         auto* box = openBox();
@@ -115,7 +115,7 @@ TEST (FrameworkDialogs, DismissingClosesBoxesAndMenusWithoutAnswering)
     dialogs->dismissAll();
     EXPECT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() == nullptr; }));
 
-    dialogs->askOverwrite ([&] (bool) { ++callbacks; });
+    dialogs->askOverwrite (juce::File ("/tmp/Groove.zip"), [&] (bool) { ++callbacks; });
     ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() != nullptr; }));
     dialogs->dismissAll();
     EXPECT_TRUE (kytest::pumpUntil ([] { return openBox() == nullptr; }));

@@ -3,6 +3,8 @@
 #include "TestHelpers.h"
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kypreset;
 
@@ -117,6 +119,9 @@ TEST (PresetSave, WritesOnlyWhereItMayAndNeverReplacesWithoutAsking)
         s.commands.savePreset (c.command);
 
         EXPECT_EQ (s.dialogs.overwriteQuestions, c.asks ? 1 : 0);
+        // The question names the archive it would replace.
+        for (const auto& target : s.dialogs.overwriteTargets)
+            EXPECT_TRUE (juce::File (target).getFileExtension() == ".zip" && bytesBefore.contains (target)) << target;
         EXPECT_EQ (s.dialogs.saveChoosers, c.chooses ? 1 : 0);
         EXPECT_TRUE (s.dialogs.messages.isEmpty()) << s.dialogs.messages.joinIntoString ("|");
         EXPECT_EQ (s.processor.currentPresetPath_, resolve (c.currentAfter));
@@ -238,6 +243,109 @@ TEST (PresetSave, AFailedWriteIsReportedAndKeepsTheOldArchive)
     }
 }
 
+// A link planted under the name of Save's temporary file used to receive the new archive
+// (outside the preset folder), and the preset became a link to it.
+TEST (PresetSave, ALinkPlantedBesideTheArchiveIsNeverWrittenThrough)
+{
+    Folders f;
+    const auto outside = f.O / "stolen.zip";
+    const auto planted = f.P / ".Old.zip.saving";
+    ASSERT_EQ (symlink (outside.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
+
+    PresetSession s (f.P.folder);
+    setMarker (s.processor, 0.25f);
+    s.processor.currentPresetPath_ = (f.P / "Old.zip").getFullPathName();
+    s.commands.savePreset (KyPresetCommands::saveCommandId);
+
+    EXPECT_TRUE (s.dialogs.messages.isEmpty()) << s.dialogs.messages.joinIntoString ("\n");
+    EXPECT_FALSE (outside.exists());
+    struct stat info {};
+    ASSERT_EQ (lstat ((f.P / "Old.zip").getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_TRUE (S_ISREG (info.st_mode)) << "the preset is a regular file, not a link";
+    EXPECT_EQ (contentOf (f.P / "Old.zip"), "Old@0.25");
+    EXPECT_TRUE (planted.isSymbolicLink()) << "the planted link is left alone";
+}
+
+// On a new machine the default preset folder does not exist: the chooser opened on a
+// missing folder and the first save failed.
+TEST (PresetSave, TheFirstSaveAsMakesThePresetFolder)
+{
+    ScopedFolder home;
+    const auto presetFolder = home / "data/Audio/Presets/Tesmaro/KY-ZAN_vell";
+
+    for (const bool chosenFolder : { false, true })
+    {
+        SCOPED_TRACE (chosenFolder ? "a folder the musician set" : "the default folder");
+        const auto folder = chosenFolder ? home / "mine/presets" : presetFolder;
+        PresetSession s (folder);
+        s.saveAs (folder.getChildFile ("First"));
+
+        EXPECT_EQ (s.dialogs.chooserStart, folder);
+        EXPECT_TRUE (s.dialogs.chooserStartExisted);
+        EXPECT_TRUE (s.dialogs.messages.isEmpty()) << s.dialogs.messages.joinIntoString ("\n");
+        EXPECT_TRUE (contentOf (folder.getChildFile ("First.zip")).startsWith ("First@"));
+    }
+}
+
+// With a current preset, ">" onto a file that did not load left the current preset as it
+// was, so the next click tried the same file again: the arrows never got past it.
+TEST (PresetArrows, PassOverAFileThatDoesNotLoadOnceRoundTheList)
+{
+    struct Case
+    {
+        const char* what;
+        const char* files;     // in list order: a letter per file, upper case loads, lower case does not
+        char current;          // the current preset's letter ('-' for one not listed)
+        const char* clicks;    // '>' or '<'
+        const char* reached;   // the current preset after each click
+        const char* told;      // what the message after each click names ('.' for none, '!' for "none loads")
+    };
+    const Case cases[] = {
+        { "next passes over one bad file", "AbC", 'A', ">>", "CA", "b." },
+        { "previous passes over it too", "AbC", 'C', "<", "A", "b" },
+        { "each click moves on from where the last arrived", "AbCd", 'A', ">>>", "CAC", "bdb" },
+        { "nothing else loads: nothing changes", "Abc", 'A', ">", "A", "!" },
+        { "no file loads: nothing changes", "ab", '-', "><", "--", "!!" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFolder presets;
+        const auto archive = [&] (char letter) { return presets / (juce::String::charToString (letter) + ".zip"); };
+        for (const char* p = c.files; *p != 0; ++p)
+        {
+            if (juce::CharacterFunctions::isUpperCase (*p))
+                writeOldPreset (archive (*p), juce::String::charToString (*p));
+            else
+                writeBytes (archive (*p), textBytes ("not a preset"));
+        }
+
+        PresetSession s (presets.folder);
+        s.processor.presetName_ = "-";
+        s.processor.currentPresetPath_ = archive (c.current).getFullPathName();
+
+        for (int i = 0; c.clicks[i] != 0; ++i)
+        {
+            SCOPED_TRACE ("click " + juce::String (i + 1));
+            s.dialogs.messages.clear();
+            s.commands.stepPreset (c.clicks[i] == '>');
+
+            EXPECT_EQ (s.processor.currentPresetPath_, archive (c.reached[i]).getFullPathName());
+            if (c.told[i] != '!')
+                EXPECT_EQ (s.processor.presetName_.toString(), juce::String::charToString (c.reached[i]));
+
+            const auto message = s.dialogs.messages.joinIntoString ("\n");
+            if (c.told[i] == '.')
+                EXPECT_TRUE (message.isEmpty()) << message;
+            else if (c.told[i] == '!')
+                EXPECT_TRUE (message.startsWith ("No ")) << message;
+            else
+                EXPECT_TRUE (message.contains ("\"" + juce::String::charToString (c.told[i]) + "\" could not be loaded")) << message;
+        }
+    }
+}
+
 TEST (PresetCommands, ArrowsFindTheArchiveJustSavedAndLoadTheirNeighbours)
 {
     ScopedFolder presets;
@@ -310,7 +418,7 @@ TEST (PresetCommands, AnAnswerArrivingAfterTheEditorClosedDoesNothing)
     // Dialogs that keep their callbacks until the test answers them.
     struct LateDialogs : public FakeDialogs
     {
-        void askOverwrite (std::function<void (bool)> onAnswer) override { pendingAnswer = onAnswer; }
+        void askOverwrite (const juce::File&, std::function<void (bool)> onAnswer) override { pendingAnswer = onAnswer; }
         void chooseSaveFile (const juce::String&, const juce::File&, const juce::String&,
                              std::function<void (const juce::File&)> onChosen) override { pendingChoice = onChosen; }
         std::function<void (bool)> pendingAnswer;

@@ -1,6 +1,8 @@
 #include "PresetTestHelpers.h"
 #include "../processor/ModelTestHelpers.h"
+#include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 using namespace kypreset;
 
@@ -182,11 +184,22 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
     huge.append (juce::String::repeatedString ("x", (int) KyPresetFile::maxEntryBytes).toRawUTF8(), KyPresetFile::maxEntryBytes);
     huge.append ("\"/>", 3);
 
+    // The valid state stored without compression, one byte of its text changed afterwards.
+    auto damaged = zipOf ({ { "a.kypreset", validState, 0 } });
+    {
+        auto* bytes = static_cast<char*> (damaged.getData());
+        const std::string_view word ("Before");
+        auto* at = std::search (bytes, bytes + damaged.getSize(), word.begin(), word.end());
+        ASSERT_NE (at, bytes + damaged.getSize());
+        at[2] = 'x';
+    }
+
     struct Case
     {
         const char* what;
         std::function<void (const juce::File&)> make;
         bool vanishesBeforeTheLoad = false;
+        const char* reason = "";  // a part of the message that says why
     };
     const Case cases[] = {
         { "an empty file", [] (const juce::File& f) { writeBytes (f, {}); } },
@@ -211,6 +224,7 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
               std::filesystem::resize_file (f.getFullPathName().toStdString(), (std::uintmax_t) KyPresetFile::maxArchiveBytes + 1);
           } },
         { "a folder", [] (const juce::File& f) { f.createDirectory(); } },
+        { "an entry whose bytes no longer match its CRC-32", [&] (const juce::File& f) { writeBytes (f, damaged); }, false, "CRC-32" },
         { "a vanished file", [&] (const juce::File& f) { writeBytes (f, valid); }, true },
     };
 
@@ -228,7 +242,11 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
         if (c.vanishesBeforeTheLoad)
             file.deleteFile();
 
+        s.dialogs.messages.clear();
         EXPECT_FALSE (s.commands.loadPreset (1));
+        ASSERT_EQ (s.dialogs.messages.size(), 1) << "the musician chose the file: told why it did not load";
+        EXPECT_TRUE (s.dialogs.messages[0].startsWith ("The preset \"Bad\" could not be loaded: ")) << s.dialogs.messages[0];
+        EXPECT_TRUE (s.dialogs.messages[0].contains (c.reason)) << s.dialogs.messages[0];
         EXPECT_EQ (stateText (s.processor), before);
         EXPECT_EQ (s.processor.currentPresetPath_, (presets / "Current.zip").getFullPathName());
         EXPECT_EQ (s.labelRefreshes, 0);

@@ -1,4 +1,6 @@
 #include "PresetTestHelpers.h"
+#include "FifoWatchdog.h"
+#include <fstream>
 #include <unistd.h>
 
 using namespace kypreset;
@@ -101,6 +103,87 @@ TEST (PresetListing, NoFolderListsNothingAndScansNothing)
         EXPECT_EQ (menu.getNumItems(), 0) << folder;
         EXPECT_TRUE (handler.presetPaths_.isEmpty()) << folder;
         EXPECT_EQ (handler.presetSelectArrow (true, (presets / "x.zip").getFullPathName(), folder), 0) << folder;
+    }
+}
+
+// Only regular files (or links to them) are presets: a FIFO named like one was listed and
+// opening it waited for a writer forever on the message thread.
+TEST (PresetListing, AFifoNamedLikeAPresetIsNeitherListedNorWaitedOn)
+{
+    ScopedFolder presets;
+    writeBytes (presets / "good.zip", zipOf ({}));
+    makeLink (presets / "link.zip", presets / "good.zip");
+    makeLink (presets / "dangling.zip", presets / "gone.zip");
+    (presets / "folder.zip").createDirectory();
+    kytest::FifoWatchdog fifo ((presets / "x.zip").getFullPathName().toStdString(), 2000);
+    ASSERT_TRUE (fifo.wasMade());
+
+    KyMainMenuHandler handler;
+    handler.getMyPresetPopupMenu (presets.folder.getFullPathName());
+    EXPECT_EQ (handler.presetPaths_,
+               juce::Array<juce::String> ({ (presets / "good.zip").getFullPathName(), (presets / "link.zip").getFullPathName() }));
+
+    // Chosen anyway (a listing made before the FIFO appeared): refused at once, saying why.
+    juce::String whyNot;
+    EXPECT_EQ (KyPresetFile::readState (presets / "x.zip", &whyNot), nullptr);
+    EXPECT_TRUE (whyNot.contains ("not a regular file")) << whyNot;
+    EXPECT_FALSE (fifo.finish()) << "the reader waited on the FIFO";
+}
+
+// The scan walked any tree to its end (a long chain of folders, or /proc, took minutes):
+// it stops at its bounds, lists what it found up to there and says so in the popup.
+TEST (PresetListing, ATreeTooDeepOrTooLargeIsListedUpToTheBoundsAndSaysSo)
+{
+    const auto stopNotice = [] (const juce::PopupMenu& menu)
+    {
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().text == KyMainMenuHandler::scanStoppedText && ! it.getItem().isEnabled)
+                return true;
+        return false;
+    };
+
+    struct Case
+    {
+        const char* what;
+        int chainLength;  // nested folders below the preset folder, each with a preset
+        int looseFiles;   // non-preset files in the preset folder
+        bool stops;
+    };
+    const Case cases[] = {
+        { "a chain as deep as the bound", KyMainMenuHandler::maxScanDepth, 0, false },
+        { "a chain deeper than the bound", 60, 0, true },
+        { "more entries than the bound", 1, KyMainMenuHandler::maxScanEntries + 10, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFolder presets;
+        writeBytes (presets / "root.zip", zipOf ({}));
+        auto folder = presets.folder;
+        for (int level = 1; level <= c.chainLength; ++level)
+        {
+            folder = folder.getChildFile ("d");
+            ASSERT_TRUE (folder.createDirectory().wasOk());
+            std::ofstream (folder.getChildFile ("p.zip").getFullPathName().toStdString()) << "x";
+        }
+        for (int i = 0; i < c.looseFiles; ++i)
+            std::ofstream ((presets / ("f" + juce::String (i) + ".txt")).getFullPathName().toStdString());
+
+        KyMainMenuHandler handler;
+        const auto menu = handler.getMyPresetPopupMenu (presets.folder.getFullPathName());
+        EXPECT_EQ (stopNotice (menu), c.stops);
+        EXPECT_EQ (handler.presetScanStoppedEarly_, c.stops);
+
+        const auto listedFolders = rowsOf (menu).size();
+        if (c.looseFiles == 0)
+        {
+            // The chain's folders up to the bound, each a submenu with its preset, then the root preset.
+            const int levels = juce::jmin (c.chainLength, KyMainMenuHandler::maxScanDepth);
+            EXPECT_EQ (handler.presetPaths_.size(), levels + 1);
+            EXPECT_EQ (handler.presetPaths_.getLast(), (presets / "root.zip").getFullPathName());
+            EXPECT_EQ (listedFolders, (size_t) levels + 1 + (c.stops ? 2 : 0));
+        }
     }
 }
 

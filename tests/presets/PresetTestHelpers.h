@@ -32,9 +32,10 @@ struct ScopedFolder
 // Dialogs that answer at once with what the test set, and record what was asked.
 struct FakeDialogs : public KyEditorDialogs
 {
-    void askOverwrite (std::function<void (bool)> onAnswer) override
+    void askOverwrite (const juce::File& target, std::function<void (bool)> onAnswer) override
     {
         ++overwriteQuestions;
+        overwriteTargets.add (target.getFullPathName());
         onAnswer (overwriteAnswer);
     }
 
@@ -44,6 +45,7 @@ struct FakeDialogs : public KyEditorDialogs
         ++saveChoosers;
         chooserTitle = title;
         chooserStart = start;
+        chooserStartExisted = start.isDirectory();
         chooserPatterns = patterns;
         onChosen (saveChoice);
     }
@@ -79,7 +81,8 @@ struct FakeDialogs : public KyEditorDialogs
     int overwriteQuestions = 0, saveChoosers = 0, popups = 0;
     juce::String chooserTitle, chooserPatterns;
     juce::File chooserStart;
-    juce::StringArray messages;
+    bool chooserStartExisted = false;
+    juce::StringArray messages, overwriteTargets;
     int popupItems = 0, popupMinimumWidth = 0, popupMaximumColumns = 0, popupItemHeight = 0;
 };
 

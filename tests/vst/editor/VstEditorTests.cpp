@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "HostWindow.h"
+#include "../../common/FifoWatchdog.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -326,4 +330,157 @@ TEST (VstEditor, ClickOnAStepCellIsHeardFromTheHost)
                 ++noteOns;
     }
     EXPECT_GT (noteOns, 0);
+}
+
+namespace
+{
+// The middle of the top bar's ">" preset arrow in the editor at its default size 882 x 329;
+// the button spans (577, 5, 15, 14).
+constexpr int presetRightX = 584, presetRightY = 12;
+// The "OK" of a message box of three text lines over the editor.
+constexpr int messageOkX = 433, messageOkY = 243;
+
+// The plugin's state chunk as a host saves it: a 4-byte mark, the text's length, the text
+// and a closing zero byte.
+std::string stateChunk (Host& host)
+{
+    void* data = nullptr;
+    const auto size = (size_t) host.dispatch (effGetChunk, 0, 0, &data);
+    return data != nullptr ? std::string (static_cast<const char*> (data), size) : std::string();
+}
+
+std::string textOfChunk (const std::string& chunk)
+{
+    return chunk.size() > 9 ? chunk.substr (8, chunk.size() - 9) : std::string();
+}
+
+std::string chunkOfText (const std::string& like, const std::string& text)
+{
+    std::string chunk = like.substr (0, 4);
+    const auto length = (uint32_t) text.size();
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back ((char) ((length >> (8 * i)) & 0xff));
+    return chunk + text + '\0';
+}
+
+uint32_t crc32Of (const std::string& bytes)
+{
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : bytes)
+    {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A ZIP archive with one stored entry.
+void writeStoredZip (const std::filesystem::path& path, const std::string& entryName, const std::string& data)
+{
+    std::string out;
+    const auto put = [&out] (uint32_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back ((char) ((v >> (8 * i)) & 0xff));
+    };
+    const auto crc = crc32Of (data);
+    const auto size = (uint32_t) data.size();
+    const auto nameLength = (uint32_t) entryName.size();
+
+    put (0x04034b50, 4); put (20, 2); put (0, 2); put (0, 2); put (0, 2); put (0x5021, 2);
+    put (crc, 4); put (size, 4); put (size, 4); put (nameLength, 2); put (0, 2);
+    out += entryName + data;
+
+    const auto directory = (uint32_t) out.size();
+    put (0x02014b50, 4); put (20, 2); put (20, 2); put (0, 2); put (0, 2); put (0, 2); put (0x5021, 2);
+    put (crc, 4); put (size, 4); put (size, 4); put (nameLength, 2); put (0, 2); put (0, 2);
+    put (0, 2); put (0, 2); put (0, 4); put (0, 4);
+    out += entryName;
+    const auto directorySize = (uint32_t) out.size() - directory;
+
+    put (0x06054b50, 4); put (0, 2); put (0, 2); put (1, 2); put (1, 2);
+    put (directorySize, 4); put (directory, 4); put (0, 2);
+
+    std::ofstream (path, std::ios::binary) << out;
+}
+} // namespace
+
+// ">" passes over what does not load to the next preset that does, and the next click goes
+// on from there. A FIFO named like a preset is not listed; it used to block the host's GUI
+// thread in open(), and a foreign file stopped the arrows for good.
+TEST (VstEditor, PresetArrowPassesOverFilesThatDoNotLoad)
+{
+    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+    const char* dataHome = std::getenv ("XDG_DATA_HOME");
+    ASSERT_NE (configHome, nullptr);
+    ASSERT_NE (dataHome, nullptr);
+    const auto presets = std::filesystem::path (dataHome) / "arrow-presets";
+    std::filesystem::remove_all (presets);
+    std::filesystem::create_directories (presets);
+    const auto settingsFolder = std::filesystem::path (configHome) / "Tesmaro";
+    std::filesystem::create_directories (settingsFolder);
+    const auto settings = settingsFolder / "KY-ZAN_vell.ini";
+    std::ofstream (settings) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"presetLocation\" val=\""
+                             << presets.string() << "\"/>\n</PROPERTIES>\n";
+
+    constexpr int gate = 3; // t1_b1_stp1: off in presets a and its current state, on in d
+    std::string chunkA, chunkD;
+    {
+        Host maker (KYZAN_VST_MODULE);
+        chunkA = stateChunk (maker);
+        maker.effect->setParameter (maker.effect, gate, 1.0f);
+        chunkD = stateChunk (maker);
+    }
+    writeStoredZip (presets / "a.zip", "a.kypreset", textOfChunk (chunkA));
+    std::ofstream (presets / "c.zip") << "not a preset";
+    writeStoredZip (presets / "d.zip", "d.kypreset", textOfChunk (chunkD));
+    kytest::FifoWatchdog fifo ((presets / "b.zip").string(), 3000);
+    ASSERT_TRUE (fifo.wasMade());
+
+    {
+        Host host (KYZAN_VST_MODULE);
+        auto* e = host.effect;
+        // The host restores a project whose last preset was a.
+        auto text = textOfChunk (chunkA);
+        const std::string noPath ("lastPresetFolder=\"\"");
+        const auto at = text.find (noPath);
+        ASSERT_NE (at, std::string::npos);
+        text.replace (at, noPath.size(), "lastPresetFolder=\"" + (presets / "a.zip").string() + "\"");
+        const auto restore = chunkOfText (chunkA, text);
+        host.dispatch (effSetChunk, 0, (t_fstPtrInt) restore.size(), const_cast<char*> (restore.data()));
+        ASSERT_EQ (e->getParameter (e, gate), 0.0f);
+
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+        const auto click = [&] (int x, int y)
+        {
+            hostwindow::movePointer (window.screenX() + x, window.screenY() + y);
+            idle (host, window, 60);
+            hostwindow::pressButton (true);
+            idle (host, window, 60);
+            hostwindow::pressButton (false);
+        };
+
+        // a -> (b, a FIFO, is not listed) -> c does not load -> d.
+        click (presetRightX, presetRightY);
+        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 1.0f; }, 5000));
+        // The box naming c is answered with its "OK".
+        idle (host, window, 300);
+        click (messageOkX, messageOkY);
+        idle (host, window, 300);
+        // d -> a, wrapping round: from where the last click arrived.
+        click (presetRightX, presetRightY);
+        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 0.0f; }, 5000));
+
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
+    }
+
+    EXPECT_FALSE (fifo.finish()) << "the editor waited on the FIFO";
+    std::filesystem::remove (settings);
+    std::filesystem::remove_all (presets);
 }
