@@ -154,3 +154,19 @@ void pressButton (bool down)
     }
 }
 } // namespace hostwindow
+
+namespace hostwindow
+{
+void pressKey (const char* keyName)
+{
+    if (auto* d = pointerDisplay())
+    {
+        const auto code = XKeysymToKeycode (d, XStringToKeysym (keyName));
+        if (code == 0)
+            return;
+        XTestFakeKeyEvent (d, code, True, CurrentTime);
+        XTestFakeKeyEvent (d, code, False, CurrentTime);
+        XSync (d, False);
+    }
+}
+} // namespace hostwindow

@@ -49,4 +49,8 @@ bool prepareDisplay();
 // The real pointer, through XTest.
 void movePointer (int screenX, int screenY);
 void pressButton (bool down);
+
+// The real keyboard, through XTest: one key pressed and released, by its X key name ("a",
+// "Return"), into whatever window has the keyboard focus.
+void pressKey (const char* keyName);
 } // namespace hostwindow

@@ -484,3 +484,62 @@ TEST (VstEditor, PresetArrowPassesOverFilesThatDoNotLoad)
     std::filesystem::remove (settings);
     std::filesystem::remove_all (presets);
 }
+
+namespace
+{
+// The middle of the top bar's "Menu" button in the editor at 882 x 329 (it spans
+// (310, 5, 48, 14)), and of the main menu's second item "Save as...", 24 pixels high,
+// in the popup that opens below the button.
+constexpr int menuButtonX = 334, menuButtonY = 12;
+constexpr int saveAsItemX = 334, saveAsItemY = 57;
+// The save chooser, centred on the 1920 x 1200 screen: its file name box and its "Save".
+constexpr int chooserNameBoxX = 968, chooserNameBoxY = 787;
+constexpr int chooserSaveX = 1207, chooserSaveY = 827;
+
+} // namespace
+
+// On a new machine the default preset folder does not exist: "Save as..." opened its chooser
+// on the missing folder and saving the first preset failed. The folder is made and the
+// chooser opens in it: a name typed there and "Save" pressed save the preset.
+TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
+{
+    const char* dataHome = std::getenv ("XDG_DATA_HOME");
+    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+    ASSERT_NE (dataHome, nullptr);
+    ASSERT_NE (configHome, nullptr);
+    std::filesystem::remove_all (std::filesystem::path (dataHome) / "Audio");
+    std::filesystem::remove (std::filesystem::path (configHome) / "Tesmaro" / "KY-ZAN_vell.ini");
+    const auto presetFolder = std::filesystem::path (dataHome) / "Audio/Presets/Tesmaro/KY-ZAN_vell";
+
+    Host host (KYZAN_VST_MODULE);
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    const auto clickOnScreen = [&] (int x, int y)
+    {
+        hostwindow::movePointer (x, y);
+        idle (host, window, 60);
+        hostwindow::pressButton (true);
+        idle (host, window, 60);
+        hostwindow::pressButton (false);
+        idle (host, window, 300);
+    };
+
+    clickOnScreen (window.screenX() + menuButtonX, window.screenY() + menuButtonY);
+    clickOnScreen (window.screenX() + saveAsItemX, window.screenY() + saveAsItemY);
+    // The chooser opens in the middle of the 1920 x 1200 screen: its name box, then "Save".
+    idle (host, window, 500);
+    clickOnScreen (chooserNameBoxX, chooserNameBoxY);
+    for (const char* key : { "f", "i", "r", "s", "t" })
+        hostwindow::pressKey (key);
+    idle (host, window, 100);
+    clickOnScreen (chooserSaveX, chooserSaveY);
+
+    EXPECT_TRUE (idleUntil (host, window, [&] { return std::filesystem::is_regular_file (presetFolder / "first.zip"); }, 5000));
+
+    host.dispatch (effEditClose);
+    idle (host, window, 50);
+    std::filesystem::remove_all (std::filesystem::path (dataHome) / "Audio");
+}
