@@ -151,7 +151,7 @@ std::unique_ptr<juce::XmlElement> KyPresetFile::readState (const juce::File& arc
 std::unique_ptr<juce::XmlElement> KyPresetFile::readStateFromArchive (const juce::MemoryBlock& archive,
                                                                       juce::String* whyNot)
 {
-    const auto refuse = [whyNot] (const char* reason) -> std::unique_ptr<juce::XmlElement>
+    const auto refuse = [whyNot] (const juce::String& reason) -> std::unique_ptr<juce::XmlElement>
     {
         if (whyNot != nullptr)
             *whyNot = reason;
@@ -200,9 +200,14 @@ std::unique_ptr<juce::XmlElement> KyPresetFile::readStateFromArchive (const juce
 
     // Zero bytes behind the text, so no decoder can step past its end.
     text.setSize (numBytes + 4, true);
-    auto xml = KyStateFormat::parseStateText (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) numBytes));
+    juce::String refusal;
+    auto xml = KyStateFormat::parseStateText (juce::String::fromUTF8 (static_cast<const char*> (text.getData()), (int) numBytes),
+                                              &refusal);
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("KYZANVELL"))
+    if (xml == nullptr)
+        return refuse ("The preset entry is refused: " + refusal);
+
+    if (! xml->getTagName().equalsIgnoreCase ("KYZANVELL"))
         return refuse ("The preset entry is not a state of this plugin");
 
     return xml;

@@ -12,6 +12,7 @@ struct StateTextCase
 {
     std::string what;
     std::string text;
+    std::string why; // what the reader's refusal says
 };
 
 // The state's preset name set to "Hostile": a load that lets any of these texts through
@@ -56,19 +57,20 @@ inline std::vector<StateTextCase> hostileStateTexts (const std::string& state)
     const auto firstSnapEnd = good.find ("/>", firstSnap);
 
     return {
-        { "nesting hidden from a depth count in comments", insertAt (rootTagEnd, repeat ("<a><!--</a>-->", 30000)) },
-        { "nesting hidden in processing instructions", insertAt (rootTagEnd, repeat ("<a><?x </a>?>", 30000)) },
-        { "nesting hidden in CDATA sections", insertAt (rootTagEnd, repeat ("<a><![CDATA[</a>]]>", 30000)) },
-        { "cut after an attribute of the root", good.substr (0, cutAt) },
-        { "cut after an attribute of the root and a blank", good.substr (0, cutAt + 1) },
-        { "a closing tag that does not match", replaceFirst ("</snapshot_bc>", "</snapshot_bx>") },
-        { "a root closed by another tag", replaceFirst ("</KYZANVELL>", "</OTHER>") },
-        { "far more attributes on the root", insertAt (good.find (' '), manyAttributes (2000)) },
-        { "far more attributes on a snapshot", insertAt (firstSnap + 6, manyAttributes (200)) },
-        { "far more snapshots under a track", insertAt (good.find ("<trk1>") + 6, repeat ("<snap9/>", 40)) },
+        { "nesting hidden from a depth count in comments", insertAt (rootTagEnd, repeat ("<a><!--</a>-->", 30000)), "nest deeper" },
+        { "nesting hidden in processing instructions", insertAt (rootTagEnd, repeat ("<a><?x </a>?>", 30000)), "nest deeper" },
+        { "nesting hidden in CDATA sections", insertAt (rootTagEnd, repeat ("<a><![CDATA[</a>]]>", 30000)), "nest deeper" },
+        { "cut after an attribute of the root", good.substr (0, cutAt), "ends inside <KYZANVELL>" },
+        { "cut after an attribute of the root and a blank", good.substr (0, cutAt + 1), "ends inside <KYZANVELL>" },
+        { "a closing tag that does not match", replaceFirst ("</snapshot_bc>", "</snapshot_bx>"), "</snapshot_bx> does not match <snapshot_bc>" },
+        { "a root closed by another tag", replaceFirst ("</KYZANVELL>", "</OTHER>"), "</OTHER> does not match <KYZANVELL>" },
+        { "far more attributes on the root", insertAt (good.find (' '), manyAttributes (2000)), "more attributes" },
+        { "far more attributes on a snapshot", insertAt (firstSnap + 6, manyAttributes (200)), "more attributes" },
+        { "far more snapshots under a track", insertAt (good.find ("<trk1>") + 6, repeat ("<snap9/>", 40)), "more children" },
         { "nested deeper than a state",
-          good.substr (0, firstSnapEnd) + "><x/></snap1>" + good.substr (firstSnapEnd + 2) },
-        { "larger than any state", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile" + std::string (5000000, 'x')) },
+          good.substr (0, firstSnapEnd) + "><x/></snap1>" + good.substr (firstSnapEnd + 2), "nest deeper" },
+        { "larger than any state", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile" + std::string (5000000, 'x')),
+          "larger than any state" },
     };
 }
 } // namespace kytest

@@ -4,7 +4,7 @@
 
 using namespace kypreset;
 
-TEST (PresetLoad, HostileStateTextsAreRefusedWhole)
+TEST (PresetLoad, HostileStateTextsAreRefusedWholeAndTheMessageSaysWhy)
 {
     ScopedFolder presets;
     PresetSession s (presets.folder);
@@ -19,8 +19,12 @@ TEST (PresetLoad, HostileStateTextsAreRefusedWhole)
         writeBytes (file, zipOf ({ { "Bad.kypreset", juce::MemoryBlock (c.text.data(), c.text.size()) } }));
         ASSERT_EQ (s.idOf (file), 1);
 
+        s.dialogs.messages.clearQuick();
         EXPECT_FALSE (s.commands.loadPreset (1));
         EXPECT_EQ (stateText (s.processor), before);
         EXPECT_EQ (s.labelRefreshes, 0);
+        ASSERT_EQ (s.dialogs.messages.size(), 1);
+        EXPECT_TRUE (s.dialogs.messages[0].contains ("\"Bad\"")) << s.dialogs.messages[0];
+        EXPECT_TRUE (s.dialogs.messages[0].contains (juce::String (c.why))) << s.dialogs.messages[0];
     }
 }
