@@ -1,5 +1,5 @@
-// libFuzzer target: every input is written as a preset file and read through the preset
-// archive reader (archive, entry, state text); a state it yields is loaded into the
+// libFuzzer target: every input is the bytes of a preset file, read through the preset
+// archive reader (archive, entry, CRC, state text); a state it yields is loaded into the
 // processor and saved again.
 #include <JuceHeader.h>
 #include <cstdint>
@@ -10,22 +10,18 @@
 namespace
 {
 KyzanvellAudioProcessor* processor = nullptr;
-juce::File presetFile;
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    presetFile = kyfuzz::startSandboxedFramework().getChildFile ("input.zip");
+    kyfuzz::startSandboxedFramework();
     processor = new KyzanvellAudioProcessor();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    if (! presetFile.replaceWithData (data, size))
-        return 0;
-
-    if (auto state = KyPresetFile::readState (presetFile))
+    if (auto state = KyPresetFile::readStateFromArchive (juce::MemoryBlock (data, size)))
     {
         processor->loadStateFromXML (state.get());
         juce::MemoryBlock saved;

@@ -9,9 +9,6 @@
 // without harm, and whatever it let in must save and load again unchanged.
 TEST (StateFuzzRegressions, EveryKeptInputLoadsAndRoundTrips)
 {
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("kyzan-fuzz-replay", ".zip", false);
-
     struct Road
     {
         const char* name;
@@ -28,10 +25,9 @@ TEST (StateFuzzRegressions, EveryKeptInputLoadsAndRoundTrips)
               if (xml != nullptr && xml->hasTagName ("KYZANVELL"))
                   p.loadStateFromXML (xml.get());
           } },
-        { "preset", [&scratch] (KyzanvellAudioProcessor& p, const juce::MemoryBlock& input)
+        { "preset", [] (KyzanvellAudioProcessor& p, const juce::MemoryBlock& input)
           {
-              ASSERT_TRUE (scratch.replaceWithData (input.getData(), input.getSize()));
-              if (auto xml = KyPresetFile::readState (scratch))
+              if (auto xml = KyPresetFile::readStateFromArchive (input))
                   p.loadStateFromXML (xml.get());
           } },
     };
@@ -68,6 +64,5 @@ TEST (StateFuzzRegressions, EveryKeptInputLoadsAndRoundTrips)
         }
     }
 
-    scratch.deleteFile();
     EXPECT_GT (replayed, 0);
 }
