@@ -10,9 +10,10 @@
 // road. A click moves the hidden slider (the attachment then writes the parameter once, as
 // one change gesture); any change of the hidden slider (host, undo, state load, the click's
 // own echo) lights the button of the new value through one asynchronous update, which writes
-// nothing. The selectors of the block, chainer, track and multi-slider panels are this
-// mechanism with their own texts, looks, colours and layout: each is a subclass that gives
-// its description to the constructor and overrides resized and paint.
+// nothing and reaches hidden and disabled selectors alike. The selectors of the block,
+// chainer, track and multi-slider panels and the snapshot selector are this mechanism with
+// their own texts, looks, colours and layout: each is a subclass that gives its description
+// to the constructor and overrides resized and paint.
 //
 // A value that names no button (outside 0..N-1, or not a number) lights none and never
 // indexes outside the buttons; the selector then holds -1, so the next click writes.
@@ -141,14 +142,10 @@ public:
         if (index == selectedIndex_)
             return;
 
+        // The buttons take the value as their own state: a replayed click would be dropped
+        // by a hidden or disabled button, and would write.
         selectedIndex_ = index;
-        if (index < 0)
-        {
-            showIndex (-1);
-            return;
-        }
-        // Comes back as a click on a button whose value is already held: nothing is written.
-        buttons_[(size_t) index].triggerClick();
+        showIndex (index);
     }
 
     // The hidden slider, whose value the attachment keeps equal to the parameter's.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include "KyBlockChainer_SeqDirButton.h"
+#include "KyBlockChainer_SnapshotButton.h"
 #include "KyBlockChainer_UnitSelectButton.h"
 #include "KyChainerSeqMode_SeqDirButton.h"
+#include "KyTrk_MasterChainerSelectButton.h"
 #include "KyProcBase.h"
 #include "KyZAN_Layout.h"
 #include "LookTestHelpers.h"
@@ -138,6 +140,68 @@ TEST (RadioSelectors, UndoMovesTheLightBackWithoutAWrite)
     EXPECT_EQ (fx.value ("t1_b2_dir"), 0.0f);
     EXPECT_EQ (fx.writtenValues ("t1_b2_dir"), std::vector<float> { 0.0f }); // the undo's own
     selector.removeFromDesktop();
+}
+
+namespace
+{
+enum class Standing { shown, hidden, disabled, hiddenAndDisabled };
+
+// Outside changes (host thread, message thread, undo, redo) reach a selector that is not
+// on screen or takes no clicks, as chainer units other than the shown one are.
+template <class Selector>
+void outsideChangesReachAnUnusableSelector (const char* paramId, float clicked, float fromHostThread, float fromMessageThread)
+{
+    for (const auto standing : { Standing::shown, Standing::hidden, Standing::disabled, Standing::hiddenAndDisabled })
+    {
+        SCOPED_TRACE (juce::String (paramId) + ", standing " + juce::String ((int) standing));
+        kypanel::PanelFixture fx;
+        Selector selector;
+        selector.setAttachment (fx.state, paramId);
+        selector.setSize (400, 24);
+        kymouse::moveTo ({ 5, 5 });
+        kymouse::showOnScreen (selector);
+
+        // One value the user clicked, in the undo history, before the selector is put away.
+        clickButton (selector, (int) clicked);
+        ASSERT_EQ (fx.value (paramId), clicked);
+        fx.pump (150);
+
+        selector.setVisible (standing != Standing::hidden && standing != Standing::hiddenAndDisabled);
+        selector.setEnabled (standing == Standing::shown || standing == Standing::hidden);
+        fx.resetCounts();
+
+        const auto showsParameter = [&] { return litButton (selector) == (int) fx.value (paramId); };
+
+        fx.setFromHostThread (paramId, fromHostThread);
+        EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromHostThread; }));
+        fx.pump (150);
+
+        fx.setFromHost (paramId, fromMessageThread);
+        EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromMessageThread; }));
+        fx.pump (150);
+
+        fx.processor.undoManager_->undo();
+        EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromHostThread; }));
+        EXPECT_TRUE (showsParameter());
+        fx.processor.undoManager_->redo();
+        EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromMessageThread; }));
+        EXPECT_TRUE (showsParameter());
+        fx.pump (80);
+
+        // Showing the value wrote nothing back.
+        EXPECT_EQ (fx.writtenValues (paramId), (std::vector<float> { fromHostThread, fromMessageThread, fromHostThread, fromMessageThread }));
+        selector.removeFromDesktop();
+    }
+}
+} // namespace
+
+TEST (RadioSelectors, OutsideChangesReachHiddenAndDisabledSelectors)
+{
+    outsideChangesReachAnUnusableSelector<KyBlockChainer_SeqDirButton> ("bc2_dir", 1.0f, 3.0f, 4.0f);
+    outsideChangesReachAnUnusableSelector<KyBlockChainer_SnapshotButton> ("bc2_ss", 2.0f, 4.0f, 6.0f);
+    outsideChangesReachAnUnusableSelector<KyBlockChainer_SnapshotButton> ("trk3_ss", 1.0f, 5.0f, 7.0f);
+    outsideChangesReachAnUnusableSelector<KyChainerSeqMode_SeqDirButton> ("t2_b4_dir", 1.0f, 2.0f, 0.0f);
+    outsideChangesReachAnUnusableSelector<KyTrk_MasterChainerSelectButton> ("trk1_mc", 1.0f, 2.0f, 0.0f);
 }
 
 TEST (KyBlockChainer_UnitSelectButton, DashButtonsTakeNoClicksButLightFromOutside)
