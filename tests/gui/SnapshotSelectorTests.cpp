@@ -2,6 +2,7 @@
 #include "KyProcBase.h"
 #include "KyBlockChainer_SnapshotButton.h"
 #include "LookTestHelpers.h"
+#include "PanelFixture.h"
 #include "PluginProcessor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
@@ -135,6 +136,31 @@ TEST (KyBlockChainer_SnapshotButton, FollowsItsParameterBothWaysWithRealClicks)
         EXPECT_EQ (counter.written().back(), 7.0f);
         EXPECT_EQ (counter.written().size(), 5u);
         EXPECT_EQ (param.convertFrom0to1 (param.getValue()), 7.0f);
+        selector.removeFromDesktop();
+    }
+}
+
+// A host recording in touch mode sees a snapshot switch clicked in a track strip, a chainer
+// unit or the editor's global selector as one begun and ended edit, like any other selector.
+TEST (KyBlockChainer_SnapshotButton, AClickWritesInsideOneChangeGesture)
+{
+    for (const char* paramId : { "trk2_ss", "bc3_ss", "g_trk_snap" })
+    {
+        SCOPED_TRACE (paramId);
+        kypanel::PanelFixture fx;
+        KyBlockChainer_SnapshotButton selector;
+        selector.setAttachment (fx.state, paramId);
+        selector.setSize (400, 30);
+        kymouse::moveTo ({ 5, 5 });
+        kymouse::showOnScreen (selector);
+        fx.resetCounts();
+
+        kymouse::click (selector, buttonCentre (selector, 4));
+        EXPECT_TRUE (fx.pumpUntil ([&] { return fx.value (paramId) == 4.0f; }));
+        fx.pump (50);
+        EXPECT_EQ (fx.writtenValues (paramId), std::vector<float> { 4.0f });
+        EXPECT_EQ (fx.gestureBegins (paramId), 1);
+        EXPECT_TRUE (fx.gesturesPaired (paramId));
         selector.removeFromDesktop();
     }
 }
