@@ -324,7 +324,9 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
     else if (timerID == undoTimerId)
     {
         applyDeferredChanges();
-        undoManager_->beginNewTransaction();
+        // A press still held keeps its step open; its release restarts this timer.
+        if (! undoStepHold_.isHeld())
+            undoManager_->beginNewTransaction();
         juce::MultiTimer::stopTimer (undoTimerId);
 
         if (engineResyncPending_.exchange (false))

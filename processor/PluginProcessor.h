@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "KyParamBase.h"
+#include "KyUndoStepHold.h"
 #include "PluginSettingState.h"
 #include "KyZAN_MainEngine.h"
 
@@ -91,6 +92,13 @@ public:
     std::unique_ptr<KyZAN_MainEngine> engine_;
     juce::Value fallbackStepPos_;
     juce::CriticalSection engineLock_;
+
+    // One press, one undo step: the editor's change gestures hold the step open, and the
+    // editor holds it for a repeat button held down (message thread).
+    KyUndoStepHold undoStepHold_ { *this, *undoManager_, [this] { juce::MultiTimer::startTimer (undoTimerId, 60); } };
+    // The current undo step is still open: a press holds it or the undo timer has not
+    // closed it yet (message thread).
+    bool isUndoStepOpen() { return undoStepHold_.isHeld() || juce::MultiTimer::isTimerRunning (undoTimerId); }
 
 private:
     // Starts the one-shot engine reload (100 ms, restarted by a new start), which fills

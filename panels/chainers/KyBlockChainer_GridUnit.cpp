@@ -20,7 +20,9 @@ KyBlockChainer_GridUnit::KyBlockChainer_GridUnit (juce::AudioProcessorValueTreeS
         slider.setColour (juce::Slider::trackColourId, trkColors_[chainerIndex_]);
 
         const auto paramId = stem + juce::String (i + 1);
-        stepAttachments_[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, paramId, slider);
+        // Without the undo manager: a press opens the undo step, not each column it crosses.
+        if (auto* param = state.getParameter (paramId))
+            stepAttachments_[(size_t) i] = std::make_unique<juce::SliderParameterAttachment> (*param, slider, nullptr);
         slider.setComponentID (paramId);
 
         // The overlay lies over its column and is shown by its alpha alone.
@@ -36,6 +38,9 @@ KyBlockChainer_GridUnit::KyBlockChainer_GridUnit (juce::AudioProcessorValueTreeS
 
 KyBlockChainer_GridUnit::~KyBlockChainer_GridUnit()
 {
+    // A stroke still held (the editor closing under the pointer) ends its gesture while the
+    // attachments still report it.
+    endStroke();
     cancelPendingUpdate();
     stepPos_.removeListener (this);
     for (auto& slider : stepSliders_)
@@ -51,12 +56,10 @@ void KyBlockChainer_GridUnit::handleMouse (const juce::MouseEvent& e)
     mouseX_ = e.x;
     mouseY_ = e.y;
 
-    // Released (also during the release event itself) or just moving: every column's
-    // gesture ends.
+    // Released (also during the release event itself) or just moving: the stroke ends.
     if (! isMouseButtonDown())
     {
-        for (auto& slider : stepSliders_)
-            slider.mouseUp (e);
+        endStroke();
         return;
     }
 
@@ -71,14 +74,9 @@ void KyBlockChainer_GridUnit::handleMouse (const juce::MouseEvent& e)
             break;
         }
 
-    for (int j = 0; j < stepCount_; ++j)
-        if (j != idx)
-            stepSliders_[(size_t) j].mouseUp (e);
-
     // The grid's coordinates mean the same to the column: each spans the grid's height
-    // from its top. The slider ends its earlier gesture, starts one and takes the value at
-    // the pointer's height; a disabled column ignores it.
-    stepSliders_[(size_t) idx].mouseDown (e);
+    // from its top. A disabled column ignores the pointer.
+    strokeTo (stepSliders_[(size_t) idx], e);
 }
 
 void KyBlockChainer_GridUnit::paint (juce::Graphics& g)

@@ -10,8 +10,8 @@
 // bound to "bc" N "_stp" M. The user draws the chain: a press sets the column under the
 // pointer to the block at the pointer's height, and with the button held every column the
 // pointer passes is set the same way. The sliders take no mouse events of their own; the
-// grid hands each pointer event to the column under it as a press and to the others as a
-// release, so each column's change gesture ends when the pointer leaves it.
+// grid hands each pointer event to the column under it, which is pressed when the pointer
+// reaches it and let go after the next column is pressed, so the stroke is one undo step.
 //
 // A translucent overlay over one column shows the chain step the engine plays, read from
 // the chain-step value the owner binds (stepPos_). Columns at or beyond stepCount_ are
@@ -41,7 +41,7 @@ public:
 
     const int chainerIndex_;
     std::array<juce::Slider, numSteps> stepSliders_;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSteps> stepAttachments_;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, numSteps> stepAttachments_;
     std::array<juce::Label, numSteps> stepIndicators_;
 
 private:

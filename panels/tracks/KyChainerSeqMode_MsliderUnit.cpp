@@ -47,7 +47,9 @@ KyChainerSeqMode_MsliderUnit::KyChainerSeqMode_MsliderUnit (juce::AudioProcessor
         if (isLane (wndwIndex_))
         {
             const auto paramId = stepParamId (trkIndex_, blkIndex_, wndwIndex_, i);
-            sliderAttachments_[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, paramId, slider);
+            // Without the undo manager: a press opens the undo step, not each slider it crosses.
+            if (auto* param = apvts.getParameter (paramId))
+                sliderAttachments_[(size_t) i] = std::make_unique<juce::SliderParameterAttachment> (*param, slider, nullptr);
             slider.setComponentID (paramId);
         }
     }
@@ -66,6 +68,9 @@ KyChainerSeqMode_MsliderUnit::KyChainerSeqMode_MsliderUnit (juce::AudioProcessor
 
 KyChainerSeqMode_MsliderUnit::~KyChainerSeqMode_MsliderUnit()
 {
+    // A stroke still held (the editor closing under the pointer) ends its gesture while the
+    // attachments still report it.
+    endStroke();
     cancelPendingUpdate();
     for (auto& slider : sliders_)
         slider.setLookAndFeel (nullptr);
@@ -114,19 +119,13 @@ void KyChainerSeqMode_MsliderUnit::handleMouse (const juce::MouseEvent& e)
     {
         const int n = stepCount_;
         const int idx = juce::jlimit (0, n - 1, kylayout::truncate ((float) e.x / rowWidth_ * (float) n));
-        for (int i = 0; i < n; ++i)
-            if (i != idx)
-                sliders_[(size_t) i].mouseUp (e);
-
         // Every slider spans the row's height from y = 0, so the row's event is also the
-        // slider's: its own press handling sets the value from the pointer's height and opens
-        // a change gesture through the attachment.
-        sliders_[(size_t) idx].mouseDown (e);
+        // slider's: it takes the value at the pointer's height.
+        strokeTo (sliders_[(size_t) idx], e);
         return;
     }
 
-    for (auto& slider : sliders_)
-        slider.mouseUp (e);
+    endStroke();
 }
 
 void KyChainerSeqMode_MsliderUnit::valueChanged (juce::Value&)

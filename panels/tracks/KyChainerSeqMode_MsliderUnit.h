@@ -41,7 +41,7 @@ public:
     int blkIndex_ = 0;
     int wndwIndex_ = 0;
     std::array<juce::Slider, numSteps> sliders_;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSteps> sliderAttachments_;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, numSteps> sliderAttachments_;
     std::array<juce::Label, numSteps> stepLabels_;
     juce::Label captionLabel_;
     KyCLAF_Mslider_Slider sliderLook_;

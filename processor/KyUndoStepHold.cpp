@@ -1,0 +1,50 @@
+#include "KyUndoStepHold.h"
+
+namespace
+{
+bool isMessageThread() noexcept
+{
+    return juce::MessageManager::existsAndIsCurrentThread();
+}
+} // namespace
+
+KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager,
+                                std::function<void()> restartUndoTimer)
+    : processor_ (processor), undoManager_ (undoManager), restartUndoTimer_ (std::move (restartUndoTimer))
+{
+    processor_.addListener (this);
+}
+
+KyUndoStepHold::~KyUndoStepHold()
+{
+    processor_.removeListener (this);
+}
+
+void KyUndoStepHold::hold()
+{
+    jassert (isMessageThread());
+    if (held_++ == 0)
+        undoManager_.beginNewTransaction();
+}
+
+void KyUndoStepHold::release()
+{
+    jassert (isMessageThread());
+    // An end without its begin (a gesture begun before this listened) changes nothing.
+    if (held_ == 0)
+        return;
+    if (--held_ == 0 && restartUndoTimer_ != nullptr)
+        restartUndoTimer_();
+}
+
+void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
+{
+    if (isMessageThread())
+        hold();
+}
+
+void KyUndoStepHold::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int)
+{
+    if (isMessageThread())
+        release();
+}

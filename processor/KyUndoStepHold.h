@@ -1,0 +1,40 @@
+#pragma once
+
+#include <JuceHeader.h>
+#include <functional>
+
+// Keeps what one press writes, from the press to its release, in one undo step. A press
+// is a change gesture begun on the message thread (a stroke over sliders, a drag, a
+// selector click) or a command button held down (its repeats). The first press of a burst
+// opens a new step; while any press is held the undo timer closes none; the last release
+// restarts that timer, so the step closes 60 ms later, as after any other change.
+//
+// Message thread only: gestures begun on other threads (none from a VST2 host) are not
+// presses and are ignored.
+class KyUndoStepHold : private juce::AudioProcessorListener
+{
+public:
+    // Listens to the processor's change gestures until destroyed. restartUndoTimer is
+    // called on the last release.
+    KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager, std::function<void()> restartUndoTimer);
+    ~KyUndoStepHold() override;
+
+    void hold();
+    void release();
+
+    // True while a press is held: the undo timer then closes no step.
+    bool isHeld() const noexcept { return held_ > 0; }
+
+private:
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override;
+
+    juce::AudioProcessor& processor_;
+    juce::UndoManager& undoManager_;
+    std::function<void()> restartUndoTimer_;
+    int held_ = 0; // message thread
+
+    JUCE_DECLARE_NON_COPYABLE (KyUndoStepHold)
+};

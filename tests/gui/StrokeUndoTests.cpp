@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include "KyBlockChainer_GridUnit.h"
+#include "KyChainerSeqMode_MsliderUnit.h"
+#include "PanelFixture.h"
+#include "RealMouse.h"
+#include <map>
+
+// One press, one undo step: a stroke drawn with the real pointer over a multi-slider row or
+// the chain grid, whatever it crosses and however long it is held, is undone by one Undo.
+namespace
+{
+// A stroke surface on screen: its parameter ids, one per cell, and the cell under a point.
+struct Surface
+{
+    virtual ~Surface() = default;
+    virtual juce::Component& component() = 0;
+    virtual std::vector<juce::String> ids() const = 0;
+    virtual juce::Point<int> cellCentre (int cell, int y) = 0;
+
+    // Every cell at its lowest value, so any stroke above the bottom writes.
+    void clear (kypanel::PanelFixture& fx)
+    {
+        for (const auto& id : ids())
+            fx.setFromHost (id, 0.0f);
+    }
+};
+
+struct RowSurface : Surface
+{
+    explicit RowSurface (kypanel::PanelFixture& fx) : row (fx.state, nullptr, 1, 2, 0)
+    {
+        row.setSize (400, 200);
+        row.stepCount_ = 8;
+        row.resized();
+    }
+    juce::Component& component() override { return row; }
+    std::vector<juce::String> ids() const override
+    {
+        std::vector<juce::String> v;
+        for (int i = 0; i < 8; ++i)
+            v.push_back (KyChainerSeqMode_MsliderUnit::stepParamId (1, 2, 0, i));
+        return v;
+    }
+    juce::Point<int> cellCentre (int cell, int y) override { return { row.sliders_[(size_t) cell].getBounds().getCentreX(), y }; }
+
+    KyChainerSeqMode_MsliderUnit row;
+};
+
+struct GridSurface : Surface
+{
+    explicit GridSurface (kypanel::PanelFixture& fx) : grid (fx.state, 2)
+    {
+        grid.setSize (640, 200);
+        grid.stepCount_ = 8;
+        for (int i = 0; i < KyBlockChainer_GridUnit::numSteps; ++i)
+            grid.stepSliders_[(size_t) i].setEnabled (i < 8);
+    }
+    juce::Component& component() override { return grid; }
+    std::vector<juce::String> ids() const override
+    {
+        std::vector<juce::String> v;
+        for (int i = 0; i < 8; ++i)
+            v.push_back ("bc3_stp" + juce::String (i + 1));
+        return v;
+    }
+    juce::Point<int> cellCentre (int cell, int y) override { return { grid.getColumnBounds (cell).getCentreX(), y }; }
+
+    KyBlockChainer_GridUnit grid;
+};
+
+std::unique_ptr<Surface> makeSurface (bool grid, kypanel::PanelFixture& fx)
+{
+    if (grid)
+        return std::make_unique<GridSurface> (fx);
+    return std::make_unique<RowSurface> (fx);
+}
+
+std::map<juce::String, float> valuesOf (kypanel::PanelFixture& fx, const std::vector<juce::String>& ids)
+{
+    std::map<juce::String, float> values;
+    for (const auto& id : ids)
+        values[id] = fx.value (id);
+    return values;
+}
+
+enum class Stroke { acrossFourCells, twelveEventsOnOneCell };
+} // namespace
+
+TEST (OneStrokeOneUndoStep, AStrokeOverTheRowOrTheChainGridIsUndoneByOneUndo)
+{
+    for (const bool grid : { false, true })
+        for (const auto stroke : { Stroke::acrossFourCells, Stroke::twelveEventsOnOneCell })
+        {
+            SCOPED_TRACE (juce::String (grid ? "chain grid" : "multi-slider row") + (stroke == Stroke::acrossFourCells ? ", across four cells" : ", twelve events on one cell"));
+            kypanel::PanelFixture fx;
+            auto surface = makeSurface (grid, fx);
+            auto& c = surface->component();
+            kymouse::moveTo ({ 5, 5 });
+            kymouse::showOnScreen (c);
+            surface->clear (fx);
+            fx.pump (150);
+            fx.processor.undoManager_->clearUndoHistory();
+            const auto ids = surface->ids();
+            const auto before = valuesOf (fx, ids);
+            fx.resetCounts();
+
+            if (stroke == Stroke::acrossFourCells)
+            {
+                // Pressed half way down cell 1, drawn high over cells 2 to 4, held still a
+                // while on the way.
+                kymouse::moveTo (c, surface->cellCentre (1, 120));
+                kymouse::press();
+                kymouse::glide (c, surface->cellCentre (1, 120), surface->cellCentre (2, 20), 6);
+                fx.pump (200);
+                kymouse::glide (c, surface->cellCentre (2, 20), surface->cellCentre (4, 30), 6);
+            }
+            else
+            {
+                // Up and down one cell: twelve pointer events with a pause after the sixth.
+                kymouse::moveTo (c, surface->cellCentre (5, 180));
+                kymouse::press();
+                for (int i = 1; i <= 12; ++i)
+                {
+                    kymouse::moveTo (c, surface->cellCentre (5, i <= 6 ? 180 - 28 * i : 12 + 20 * (i - 6)));
+                    if (i == 6)
+                        fx.pump (200);
+                }
+            }
+            kymouse::release();
+            fx.pump (200);
+
+            const auto written = fx.writtenIds();
+            ASSERT_EQ (written.size(), stroke == Stroke::acrossFourCells ? 4u : 1u);
+            for (const auto& id : written)
+            {
+                EXPECT_GE (fx.writes (id), stroke == Stroke::acrossFourCells ? 1 : 3) << id;
+                EXPECT_TRUE (fx.gesturesPaired (id)) << id;
+            }
+
+            ASSERT_TRUE (fx.processor.undoManager_->undo());
+            EXPECT_EQ (valuesOf (fx, ids), before);
+            EXPECT_FALSE (fx.processor.undoManager_->canUndo());
+
+            // Redo draws it again; the next stroke is an undo step of its own.
+            ASSERT_TRUE (fx.processor.undoManager_->redo());
+            EXPECT_NE (valuesOf (fx, ids), before);
+            fx.pump (100);
+            kymouse::moveTo (c, surface->cellCentre (7, 100));
+            kymouse::press();
+            kymouse::moveTo (c, surface->cellCentre (7, 15));
+            kymouse::release();
+            fx.pump (200);
+            ASSERT_TRUE (fx.processor.undoManager_->undo());
+            ASSERT_TRUE (fx.processor.undoManager_->undo());
+            EXPECT_EQ (valuesOf (fx, ids), before);
+
+            kymouse::moveTo ({ 5, 5 });
+            c.removeFromDesktop();
+        }
+}
+
+// The editor closing under a held stroke (the host closes its window): the stroke's change
+// gesture ends, so the host sees every begun edit ended, and the next edit is a step of its
+// own again.
+TEST (OneStrokeOneUndoStep, ASurfaceDeletedInTheMiddleOfAStrokeEndsItsGesture)
+{
+    for (const bool grid : { true, false })
+    {
+        SCOPED_TRACE (grid ? "chain grid" : "multi-slider row");
+        kypanel::PanelFixture fx;
+        // The host's window stays on screen and sees the release.
+        juce::Component window;
+        window.setSize (640, 200);
+        auto surface = makeSurface (grid, fx);
+        auto& c = surface->component();
+        window.addAndMakeVisible (c);
+        kymouse::moveTo ({ 5, 5 });
+        kymouse::showOnScreen (window);
+        surface->clear (fx);
+        fx.pump (150);
+        const auto ids = surface->ids();
+        fx.resetCounts();
+
+        kymouse::moveTo (c, surface->cellCentre (2, 150));
+        kymouse::press();
+        kymouse::glide (c, surface->cellCentre (2, 150), surface->cellCentre (3, 20), 6);
+        ASSERT_FALSE (fx.writtenIds().empty());
+        surface.reset();
+        kymouse::release();
+        fx.pump (100);
+
+        for (const auto& id : fx.writtenIds())
+            EXPECT_TRUE (fx.gesturesPaired (id)) << id;
+        EXPECT_FALSE (fx.processor.undoStepHold_.isHeld());
+
+        // A host edit a while later is undone alone.
+        const float stroked = fx.value (ids[2]);
+        fx.setFromHost ("t1_b1_stp1", 1.0f);
+        fx.pump (100);
+        ASSERT_TRUE (fx.processor.undoManager_->undo());
+        EXPECT_EQ (fx.value ("t1_b1_stp1"), 0.0f);
+        EXPECT_EQ (fx.value (ids[2]), stroked);
+        window.removeFromDesktop();
+    }
+}
