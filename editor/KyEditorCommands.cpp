@@ -43,6 +43,9 @@ KyEditorCommands::KyEditorCommands (KyzanvellAudioProcessor& processor, KyMainMe
 KyEditorCommands::~KyEditorCommands()
 {
     stopTimer();
+    // A repeat button still held when the editor closes lets go of its undo step.
+    if (heldButton_ != nullptr)
+        processor_.undoStepHold_.release();
     // Nothing opened by the commands may outlive the editor's looks.
     dialogs_.dismissAll();
 }
@@ -74,7 +77,7 @@ void KyEditorCommands::fillIdMaps()
     }
 }
 
-void KyEditorCommands::asOneUndoStep (const std::function<void()>& command)
+void KyEditorCommands::asOneUndoStep (const std::function<void()>& command, juce::Component* press)
 {
     // Changes a host made on other threads are in place before the command reads values.
     const KyParamBase::ScopedModelLock lock (processor_);
@@ -82,9 +85,35 @@ void KyEditorCommands::asOneUndoStep (const std::function<void()>& command)
 
     // The undo timer closes a step 60 ms after the last write; a command clicked sooner
     // must not join the step of the edit before it, nor an edit after it join its own.
-    processor_.undoManager_->beginNewTransaction();
+    // A repeat of the same press continues its step while it is open.
+    const bool continuesPress = press != nullptr && lastPress_ == press && processor_.isUndoStepOpen();
+    if (! continuesPress)
+        processor_.undoManager_->beginNewTransaction();
     command();
-    processor_.undoManager_->beginNewTransaction();
+    lastPress_ = press;
+    if (press == nullptr)
+        processor_.undoManager_->beginNewTransaction();
+}
+
+void KyEditorCommands::buttonStateChanged (juce::Button* button)
+{
+    if (button == nullptr || ! msldrCtrlIdMap_.contains (button->getComponentID()))
+        return;
+
+    const bool down = button->isDown();
+    if (down == (heldButton_ != nullptr))
+        return;
+
+    if (down)
+    {
+        heldButton_ = button;
+        processor_.undoStepHold_.hold();
+    }
+    else
+    {
+        heldButton_ = nullptr;
+        processor_.undoStepHold_.release();
+    }
 }
 
 void KyEditorCommands::buttonClicked (juce::Button* button)
@@ -152,7 +181,7 @@ void KyEditorCommands::buttonClicked (juce::Button* button)
     else if (msldrCtrlIdMap_.contains (id) && ! processor_.isShifting_)
     {
         const auto [track, block, operation] = msldrCtrlIdMap_[id];
-        asOneUndoStep ([&, track = track, block = block, operation = operation] { processor_.shiftStepValues (track, block, operation, 0.0f); });
+        asOneUndoStep ([&, track = track, block = block, operation = operation] { processor_.shiftStepValues (track, block, operation, 0.0f); }, button);
     }
     else if (id == "rnd_allmslider" || id == "rst_allmslider")
     {
@@ -168,7 +197,7 @@ void KyEditorCommands::sliderValueChanged (juce::Slider* slider)
 
     const KyParamBase::ScopedModelLock lock (processor_);
     const auto value = (float) slider->getValue();
-    asOneUndoStep ([&] { processor_.setAllStepVal (value); });
+    asOneUndoStep ([&] { processor_.setAllStepVal (value); }, slider);
 }
 
 void KyEditorCommands::comboBoxChanged (juce::ComboBox* comboBox)

@@ -52,8 +52,10 @@ public:
                       KyEditorCommandTarget& editor);
     ~KyEditorCommands() override;
 
-    // The editor's four listener callbacks.
+    // The editor's listener callbacks.
     void buttonClicked (juce::Button* button);
+    // A multi-slider shift button held down (it repeats) holds one undo step until let go.
+    void buttonStateChanged (juce::Button* button);
     void sliderValueChanged (juce::Slider* slider);
     void comboBoxChanged (juce::ComboBox* comboBox);
     void labelTextChanged (juce::Label* label);
@@ -112,14 +114,19 @@ private:
     void toggleOpenGL();
 
     // Runs a command that writes parameters as one undo step: the step open before it is
-    // closed, and the command's step is closed after it.
-    void asOneUndoStep (const std::function<void()>& command);
+    // closed, and the command's step is closed after it. A command repeated by one press
+    // (press: the control; a held repeat button, a quick series of wheel notches) joins
+    // the step its first run opened while that step is still open, and leaves it open.
+    void asOneUndoStep (const std::function<void()>& command, juce::Component* press = nullptr);
 
     KyzanvellAudioProcessor& processor_;
     KyMainMenuHandler& handler_;
     KyEditorDialogs& dialogs_;
     KyEditorCommandTarget& editor_;
     juce::uint32 lastSeenStateLoad_ = 0;
+    // The repeat button held down now, and the control of the last repeatable command.
+    juce::Component::SafePointer<juce::Button> heldButton_;
+    juce::Component::SafePointer<juce::Component> lastPress_;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KyEditorCommands)
     JUCE_DECLARE_NON_COPYABLE (KyEditorCommands)

@@ -75,6 +75,12 @@ void PluginEditorBase::buttonClicked (juce::Button* button)
         commands_->buttonClicked (button);
 }
 
+void PluginEditorBase::buttonStateChanged (juce::Button* button)
+{
+    if (commands_ != nullptr)
+        commands_->buttonStateChanged (button);
+}
+
 void PluginEditorBase::comboBoxChanged (juce::ComboBox* comboBox)
 {
     if (commands_ != nullptr)

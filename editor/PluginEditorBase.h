@@ -57,6 +57,7 @@ public:
     void sliderDragStarted (juce::Slider*) override {}
     void sliderDragEnded (juce::Slider*) override {}
     void buttonClicked (juce::Button*) override;
+    void buttonStateChanged (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
     void labelTextChanged (juce::Label*) override;
 

@@ -330,3 +330,40 @@ TEST (EditorCommands, InstrumentLabelsShowTheNamesAHostRestores)
 
     shown.editor->guiMain_->removeChildComponent (&label);
 }
+
+// Holding a multi-slider shift button repeats the shift while it is held; the whole hold is
+// one undo step, and so is a quick series of wheel notches on the SetAll knob.
+TEST (EditorCommands, AHeldRepeatButtonAndAQuickSeriesOfWheelNotchesAreEachOneUndoStep)
+{
+    KyzanvellAudioProcessor processor;
+    for (int s = 1; s <= 8; ++s)
+        setLikeAHost (processor, "t1_b1_v" + juce::String (s), 0.1f);
+    processor.undoManager_->clearUndoHistory();
+
+    ShownEditor shown (processor);
+    ASSERT_NE (shown.editor, nullptr);
+    auto velocity = [&processor] { return processor.getNormalisedValue (processor.paramIndexOf ("t1_b1_v1")); };
+
+    auto* up = findById (*shown.editor, "msldrCtrl_trk1_blk1_2"); // "3": the block's values up
+    auto* setAll = findById (*shown.editor, "setall");
+    auto* undo = findById (*shown.editor, "undo");
+    ASSERT_TRUE (up != nullptr && setAll != nullptr && undo != nullptr);
+
+    kymouse::moveTo (*up, up->getLocalBounds().getCentre());
+    kymouse::press();
+    kytest::pumpMessages (1000);
+    kymouse::release();
+    kytest::pumpMessages (150);
+    EXPECT_GT (velocity(), 0.2f); // repeated many times
+    clickWithPointer (*undo);
+    EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
+    EXPECT_FALSE (processor.undoManager_->canUndo());
+
+    kymouse::moveTo (*setAll, setAll->getLocalBounds().getCentre());
+    kymouse::wheel (6);
+    kytest::pumpMessages (150);
+    EXPECT_GT (std::abs (velocity() - 0.1f), 0.02f);
+    clickWithPointer (*undo);
+    EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
+    EXPECT_FALSE (processor.undoManager_->canUndo());
+}
