@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include "../commands/CommandTestHelpers.h"
 #include "../common/HostileStateTexts.h"
+#include "KyZAN_GuiMain.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "PluginEditorBase.h"
 #include "RealMouse.h"
@@ -366,4 +367,62 @@ TEST (EditorCommands, AHeldRepeatButtonAndAQuickSeriesOfWheelNotchesAreEachOneUn
     clickWithPointer (*undo);
     EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
     EXPECT_FALSE (processor.undoManager_->canUndo());
+}
+
+namespace
+{
+template <class Selector>
+int litButton (Selector& selector)
+{
+    int lit = -1;
+    for (int i = 0; i < Selector::numButtons; ++i)
+        if (selector.buttons_[(size_t) i].getToggleState())
+            lit = lit < 0 ? i : -2;
+    return lit;
+}
+} // namespace
+
+// The chainer units not on screen are disabled. What the host sets for one of them (from
+// its own thread, or by restoring a state) is on its buttons when the musician brings it up.
+TEST (EditorChainerWindow, AChainerNotOnScreenShowsWhatTheHostSetOnceItIsShown)
+{
+    KyzanvellAudioProcessor processor;
+    ShownEditor shown (processor);
+    ASSERT_NE (shown.editor, nullptr);
+    auto& window = *shown.editor->guiMain_->upperPanel_->chainerLfoMain_;
+    auto& units = window.blockChainerMain_->units_;
+    ASSERT_TRUE (units[0]->isVisible());
+    ASSERT_FALSE (units[1]->isEnabled());
+    ASSERT_FALSE (units[2]->isEnabled());
+
+    // Chainer 3 from a restored state: snapshot 7 with direction "<".
+    {
+        KyzanvellAudioProcessor source;
+        source.apvts_->getParameter ("bc3_ss")->setValueNotifyingHost (6.0f / 7.0f);
+        source.apvts_->getParameter ("bc3_dir")->setValueNotifyingHost (0.25f);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+    kytest::pumpMessages (300);
+
+    // Chainer 2 from the host's GUI thread: snapshot 5, then direction "><2" in it.
+    processor.apvts_->getParameter ("bc2_ss")->setValueNotifyingHost (4.0f / 7.0f);
+    processor.apvts_->getParameter ("bc2_dir")->setValueNotifyingHost (0.75f);
+    kytest::pumpMessages (300);
+
+    struct Case { int chainer, direction, snapshot; };
+    for (const auto& c : { Case { 1, 3, 4 }, Case { 2, 1, 6 } })
+    {
+        SCOPED_TRACE (c.chainer + 1);
+        auto& select = window.unitSelectButton_.buttons_[(size_t) c.chainer];
+        kymouse::click (select, select.getLocalBounds().getCentre());
+        auto& unit = *units[c.chainer];
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return unit.isVisible() && unit.isEnabled(); }));
+        const auto stem = "bc" + juce::String (c.chainer + 1);
+        ASSERT_EQ (processor.getNormalisedValue (processor.paramIndexOf (stem + "_dir")), (float) c.direction / 4.0f);
+        ASSERT_EQ (processor.getNormalisedValue (processor.paramIndexOf (stem + "_ss")), (float) c.snapshot / 7.0f);
+        EXPECT_EQ (litButton (unit.seqDirButton_), c.direction);
+        EXPECT_EQ (litButton (unit.snapshotButton_), c.snapshot);
+    }
 }
