@@ -241,12 +241,14 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
 
     if (! isMessageThread())
     {
-        // Only a state call gets here off the message thread: the parameter takes the
-        // value at once (the listener runs on this thread), the node follows later.
+        // Off the message thread (a state call or a host's handler, under the model lock):
+        // the parameter takes the value at once (the listener runs here), the node follows.
         if (paramIndex >= (int) paramPtrs_.size())
             return;
         auto* param = paramPtrs_[(size_t) paramIndex];
+        const int outer = writingIndex_.exchange (paramIndex);
         param->setValueNotifyingHost (param->convertTo0to1 (rangeEnd * normalised));
+        writingIndex_.store (outer);
         return;
     }
 

@@ -23,8 +23,9 @@
 //   step-editing scratch) is touched only by the thread holding the model lock
 //   (ScopedModelLock, recursive). The message thread only ever tries it (listener,
 //   timers) or takes it from a top-level call (editor operations, state calls); host
-//   threads take it only inside the state calls, which wait for nothing on the message
-//   thread.
+//   threads take it inside the state calls and for a change of a parameter with a
+//   handler, and holding it wait for nothing on the message thread; the audio thread
+//   never takes it.
 // - Parameter values are the framework's atomics and may change on any thread. A change
 //   on a thread that does not hold the model lock reaches the engine at once; its model
 //   work is marked in pendingChanges_ and done on the message thread by the processor's
@@ -64,7 +65,8 @@ public:
     // outside the table are ignored. On the message thread a node the framework has not
     // yet brought up to the parameter's value is brought up first, so the write lands
     // whatever the node held. On another thread (only inside a state call, under the
-    // model lock) the parameter itself is set; its node follows on the message thread.
+    // model lock: a state call or a host's handler) the parameter itself is set; its
+    // node follows on the message thread.
     void setValueToValueTree (int paramIndex, float normalised);
 
     // Normalised value (0..1) of the parameter at a table index; 0 for a bad index.
@@ -143,12 +145,16 @@ public:
     // the node up to the parameter's value outside the undo history (a state load made
     // the change). hostChange: the change came from a thread without the model lock:
     // bring the node up through the undo manager and run the parameter's handler with
-    // its value then. handledHostChange: the same, its handler already run by a state
-    // call. Written by any thread (no lock, no allocation), taken by the message thread.
+    // its value then. handledHostChange: the same, its handler already run on the host's
+    // thread (a handler's own writes included). Written by any thread (no lock, no
+    // allocation), taken by the message thread.
     enum PendingKind : std::uint8_t { treeSync = 1, hostChange = 2, handledHostChange = 4 };
     void deferChange (int paramIndex, std::uint8_t kind) noexcept;
     std::array<std::atomic<std::uint8_t>, KyZAN_ParamProfile::numParams> pendingChanges_ {};
     std::atomic<bool> anyPendingChange_ { false };
+    // The parameter the model lock's holder is writing off the message thread, -1 for
+    // none. Written by the holder, read by host threads waiting for the lock.
+    std::atomic<int> writingIndex_ { -1 };
     // Set by a state load off the message thread: the undo history is cleared there.
     std::atomic<bool> undoClearPending_ { false };
 

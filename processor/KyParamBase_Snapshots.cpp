@@ -17,8 +17,10 @@ juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapsh
     // or redo then puts the node back with the live values, so no snapshot loses what it
     // held. Staying on a snapshot only refreshes the node of the one in use, whose
     // values the live parameters hold anyway.
-    // Off the message thread (a state call running a host's deferred switch) the undo
-    // manager is not at hand: the switch is then no undo step of its own.
+    // Off the message thread (a host's switch run on its own thread) the undo manager is
+    // not at hand: the store stays outside the history. The switch's parameter writes
+    // still become an undo step on the message thread, whose undo brings back the live
+    // values the store kept.
     return oldSnapshot != newSnapshot && isMessageThread() ? undoManager_.get() : nullptr;
 }
 

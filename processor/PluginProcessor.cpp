@@ -2,6 +2,7 @@
 #include "PluginEditor.h"
 #include "KyStateFormat.h"
 #include <limits>
+#include <thread>
 #include <unordered_map>
 
 KyzanvellAudioProcessor::KyzanvellAudioProcessor()
@@ -60,6 +61,7 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
+    noteAudioThread();
 
     if (! playHeadHandedOver_)
     {
@@ -151,11 +153,10 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
         return;
     }
 
-    // Any other thread (a host's GUI or worker thread, the audio thread for automation)
-    // neither waits nor touches the model: the engine has the value, the message thread
-    // does the rest. So does the message thread while a host thread is in a state call.
     if (isMessageThread())
     {
+        // The message thread never waits for the lock: while a host thread is in a state
+        // call or a handler, its change waits for the deferred pass.
         const ScopedModelLock lock (*this, true);
         if (lock.isLocked())
         {
@@ -163,8 +164,72 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
             return;
         }
     }
+    else if (! isAudioThread() && hasHandler (parameterID))
+    {
+        // A host thread that is not the audio thread waits for the lock, as in a state
+        // call, and runs the handler here: a snapshot switch is done before the host's
+        // next write, so that write lands in the new snapshot.
+        if (const auto lock = waitForModelLock (index))
+        {
+            applyModelChange (parameterID, index, newValue);
+            return;
+        }
+    }
 
+    // Otherwise (the audio thread, a plain value from a host thread, the message thread
+    // while the lock is taken) nothing waits: the engine has the value, the message
+    // thread does the model work.
     deferChange (index, hostChange);
+}
+
+std::unique_ptr<KyParamBase::ScopedModelLock> KyzanvellAudioProcessor::waitForModelLock (int index)
+{
+    // The framework holds this parameter's listener lock while its listeners run, and the
+    // lock's holder may be writing this very parameter, waiting for that listener lock:
+    // so the lock is tried, not waited on. When the parameter has moved on meanwhile, or
+    // the holder is writing it, this change is superseded and waits for the deferred
+    // pass, which runs the handler with the parameter's value then.
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
+        return {};
+
+    const float notified = getNormalisedValue (index);
+
+    for (int attempt = 0;; ++attempt)
+    {
+        auto lock = std::make_unique<ScopedModelLock> (*this, true);
+        if (lock->isLocked())
+            return lock;
+
+        if (getNormalisedValue (index) != notified || writingIndex_.load() == index)
+            return {};
+
+        if (attempt < 100)
+            std::this_thread::yield();
+        else
+            juce::Thread::sleep (1);
+    }
+}
+
+void KyzanvellAudioProcessor::noteAudioThread() noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+    for (auto& slot : audioThreads_)
+    {
+        auto known = slot.load (std::memory_order_relaxed);
+        if (known == nullptr && slot.compare_exchange_strong (known, self))
+            return;
+        if (known == self)
+            return;
+    }
+}
+
+bool KyzanvellAudioProcessor::isAudioThread() const noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+    for (const auto& slot : audioThreads_)
+        if (slot.load (std::memory_order_relaxed) == self)
+            return true;
+    return false;
 }
 
 void KyzanvellAudioProcessor::applyModelChange (const juce::String& parameterID, int index, float newValue)
@@ -173,20 +238,28 @@ void KyzanvellAudioProcessor::applyModelChange (const juce::String& parameterID,
 
     // The tree node takes the change now, in the undo step it was made in; the
     // framework's later flush then finds nothing to copy.
+    // Off the message thread a load's writes follow outside the history (it is cleared
+    // after a load); a host's change and the writes of its handler follow through the
+    // undo manager, as one step.
     if (onMessageThread)
         joinCurrentTransaction (index);
     else
-        deferChange (index, treeSync);
+        deferChange (index, isLoadingState_ ? treeSync : handledHostChange);
 
     runHandler (parameterID, newValue);
 
     if (! onMessageThread)
-        return; // a state load off the message thread: the deferred pass starts the timers
+        return; // the deferred pass starts the timers
 
     if (! isLoadingState_ && isReady_)
         juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
 
     juce::MultiTimer::startTimer (undoTimerId, 60);
+}
+
+bool KyzanvellAudioProcessor::hasHandler (const juce::String& parameterID)
+{
+    return routeTable().count (parameterID) != 0;
 }
 
 bool KyzanvellAudioProcessor::runHandler (const juce::String& parameterID, float newValue)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <JuceHeader.h>
+#include <array>
+#include <atomic>
 #include <memory>
 
 #include "KyParamBase.h"
@@ -12,12 +14,16 @@
 // the settings part. Owns the sequencer engine and the lock around its audio call.
 //
 // Threads: processBlock runs on the audio thread and takes engineLock_ around the engine
-// call only. A parameter change reaches the engine on the thread that made it; its model
-// work runs there only when that thread holds the model lock (a state call, or the
-// message thread), otherwise the deferred-change timer does it on the message thread
-// (KyParamBase gives the model's thread contract). The state calls take the model lock on
-// any thread and are complete when they return. Timers run on the message thread, the
-// solo guard on its own high-resolution thread.
+// call only. A parameter change reaches the engine on the thread that made it. Its model
+// work runs on that thread when it holds the model lock (a state call, the message
+// thread), and on a host thread other than the audio thread for a parameter with a
+// handler (snapshot selectors, solo, random range), which waits for the lock as a state
+// call does; otherwise the deferred-change timer does it on the message thread
+// (KyParamBase gives the model's thread contract). So a host's writes from one thread
+// take effect in the order it made them. The state calls take the model lock on any
+// thread and are complete when they return. Timers run on the message thread, the solo
+// guard on its own high-resolution thread. audioThreads_: written by processBlock's
+// threads, read by any thread in the listener.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState
@@ -112,6 +118,15 @@ private:
     void applyModelChange (const juce::String& parameterID, int index, float newValue);
     // The handler an id selects, if any; true for a snapshot selector.
     bool runHandler (const juce::String& parameterID, float newValue);
+    static bool hasHandler (const juce::String& parameterID);
+    // The model lock for a host thread inside the framework's notification of a change
+    // of the parameter at index; null when the change is superseded (see the definition).
+    std::unique_ptr<ScopedModelLock> waitForModelLock (int index);
+    // Remembers the calling thread as one the host runs processBlock on (a few slots,
+    // filled without a lock); isAudioThread tells whether the caller is one of them.
+    void noteAudioThread() noexcept;
+    bool isAudioThread() const noexcept;
+    std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
     // The handler of a change deferred from another thread, with the parameter's value now.
     void runDeferredHandler (int index);
     // The preset path a loaded state may name: only a preset file inside the preset folder.

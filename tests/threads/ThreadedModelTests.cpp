@@ -4,6 +4,7 @@
 // the model and the engine agree.
 #include <gtest/gtest.h>
 #include <atomic>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -203,7 +204,7 @@ TEST (Threads, AStateSetOnAnotherThreadIsInPlaceWhenTheCallReturns)
     EXPECT_EQ (engineModelDifference (p), "");
 }
 
-TEST (Threads, ChangesFromAnotherThreadReachTheEngineAtOnceAndTheModelOnTheMessageThread)
+TEST (Threads, HandlersOfChangesFromAHostThreadRunThereAndTheTreeFollowsOnTheMessageThread)
 {
     KyzanvellAudioProcessor p;
     closeUndoStep (p);
@@ -217,14 +218,14 @@ TEST (Threads, ChangesFromAnotherThreadReachTheEngineAtOnceAndTheModelOnTheMessa
     });
     host.join();
 
-    // The engine has switched and the edit before it landed in the snapshot left; the
-    // model has not moved yet: its work waits for the message thread.
+    // The engine and the model have switched on the host's thread, and the edit before
+    // the switch landed in the snapshot left.
     EXPECT_EQ (p.engine_->seqBlocks_[1]->currentSnapshot_.load(), 4);
     EXPECT_FLOAT_EQ (p.engine_->seqBlocks_[1]->snapshotData_[0].stepVelocities_[0][0].load(), 0.25f);
-    EXPECT_EQ (p.currentTrkSnapshot_[1], 0);
-
-    ASSERT_TRUE (p.applyDeferredChanges());
     EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
+
+    // The message thread brings the tree up.
+    ASSERT_TRUE (p.applyDeferredChanges());
     EXPECT_FLOAT_EQ (KyParamBase::readSnapshotValue (p.snapshotTrkTree_.getChild (1).getChildWithName ("snap1"),
                                                      p.paramIdentifiers_[(size_t) velocity]),
                      0.25f);
@@ -269,5 +270,127 @@ TEST (Threads, AStateSavedOnAHostThreadHoldsTheChangesItMadeJustBefore)
     settle (p);
     EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
     EXPECT_FLOAT_EQ (norm (p, velocity), 0.79f);
+    EXPECT_EQ (engineModelDifference (p), "");
+}
+
+namespace
+{
+// A host switching a unit's snapshot and writing a parameter of the new snapshot right
+// after, from its own thread.
+struct SwitchThenEdit
+{
+    const char* what;
+    int selector;
+    float from, to; // the selector's normalised value before and after the switch
+    int edit;
+    float value;
+};
+
+const SwitchThenEdit switchThenEditCases[] = {
+    { "track 1 to snapshot 3, then step 1's gate", 141, 0.0f, 2.0f / 7.0f, 3, 1.0f },
+    { "chainer 3 to snapshot 5, then its direction", 1247, 0.0f, 4.0f / 7.0f, 1212, 0.25f },
+    { "global snapshot 2, then track 1's snapshot", 1437, 0.0f, 1.0f / 7.0f, 141, 5.0f / 7.0f },
+};
+} // namespace
+
+TEST (Threads, AnEditAfterASnapshotSwitchOnAHostThreadLandsInTheNewSnapshotAndInAStateSavedAtOnce)
+{
+    for (const auto& c : switchThenEditCases)
+    {
+        SCOPED_TRACE (c.what);
+        KyzanvellAudioProcessor p;
+        const float before = norm (p, c.edit);
+        juce::MemoryBlock chunk;
+
+        std::thread host ([&]
+        {
+            hostSet (p, c.selector, c.to);
+            hostSet (p, c.edit, c.value);
+            chunk = chunkOf (p);
+        });
+        host.join();
+        settle (p);
+
+        EXPECT_NEAR (norm (p, c.edit), c.value, 1.0e-6f) << "the edit is live on the new snapshot";
+        EXPECT_EQ (engineModelDifference (p), "");
+        hostSet (p, c.selector, c.from);
+        EXPECT_NEAR (norm (p, c.edit), before, 1.0e-6f) << "the old snapshot kept its value";
+        hostSet (p, c.selector, c.to);
+        EXPECT_NEAR (norm (p, c.edit), c.value, 1.0e-6f) << "the new snapshot holds the edit";
+
+        KyzanvellAudioProcessor q;
+        q.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        EXPECT_NEAR (norm (q, c.selector), c.to, 1.0e-6f) << "saved state";
+        EXPECT_NEAR (norm (q, c.edit), c.value, 1.0e-6f) << "saved state";
+        hostSet (q, c.selector, c.from);
+        EXPECT_NEAR (norm (q, c.edit), before, 1.0e-6f) << "saved state, old snapshot";
+    }
+}
+
+TEST (Threads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
+{
+    KyzanvellAudioProcessor p;
+    p.prepareToPlay (44100.0, 256);
+
+    // Thread 1 owns track 1 (its step velocities), thread 2 chainer 3 (its chain steps):
+    // what each expects in every snapshot follows from its own writes alone.
+    struct Unit
+    {
+        int selector;
+        std::vector<int> edits;
+        std::map<std::pair<int, int>, float> expected; // (snapshot, index) -> value
+    };
+    Unit units[2] = { { p.trkSnapshotParamIndex_[0], {}, {} }, { p.bcSnapshotParamIndex_[2], {}, {} } };
+    for (int b = 0; b < 4; ++b)
+        for (int k = 0; k < 8; ++k)
+            units[0].edits.push_back (p.blkVeloParamIndex_[0] + 24 * b + k);
+    for (int j = 0; j < 32; ++j)
+        units[1].edits.push_back (p.bcSnapshotBaseIndex_[2] + 3 + j);
+    for (auto& unit : units)
+        for (int s = 0; s < 8; ++s)
+            for (const int index : unit.edits)
+                unit.expected[{ s, index }] = norm (p, index);
+
+    std::atomic<int> running { 2 };
+    std::vector<std::thread> threads;
+    for (int u = 0; u < 2; ++u)
+        threads.emplace_back ([&, u]
+        {
+            auto& unit = units[u];
+            std::mt19937 random ((unsigned) (21 + u));
+            for (int n = 0; n < 300; ++n)
+            {
+                const int snapshot = (int) (random() % 8);
+                const int index = unit.edits[random() % unit.edits.size()];
+                const float value = legalValue (p, index, (int) (random() % 64));
+                hostSet (p, unit.selector, (float) snapshot / 7.0f);
+                hostSet (p, index, value);
+                unit.expected[{ snapshot, index }] = value;
+            }
+            --running;
+        });
+
+    pumpWhileRunning (running);
+    for (auto& t : threads)
+        t.join();
+    settle (p);
+
+    const auto node = [&] (int u, int s)
+    {
+        return u == 0 ? p.snapshotTrkTree_.getChild (0).getChildWithName (snapName (s))
+                      : p.snapshotBcTree_.getChild (2).getChildWithName (snapName (s));
+    };
+    const int current[2] = { p.currentTrkSnapshot_[0], p.currentBcSnapshot_[2] };
+    int wrong = 0;
+    for (int u = 0; u < 2; ++u)
+        for (const auto& [key, value] : units[u].expected)
+        {
+            const auto [s, index] = key;
+            const float model = s == current[u] ? norm (p, index)
+                                                : KyParamBase::readSnapshotValue (node (u, s), p.paramIdentifiers_[(size_t) index]);
+            if (std::abs (model - value) > 1.0e-6f)
+                ++wrong;
+        }
+    EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
     EXPECT_EQ (engineModelDifference (p), "");
 }

@@ -4,6 +4,8 @@
 // ThreadSanitizer (label "threads").
 #include <gtest/gtest.h>
 #include <atomic>
+#include <chrono>
+#include <map>
 #include <random>
 #include <thread>
 #include <vector>
@@ -97,4 +99,116 @@ TEST (VstThreads, ParametersAndChunksFromSeveralThreadsWhilePlaying)
     EXPECT_EQ (getChunk (host), second);
     setChunk (host, first);
     EXPECT_EQ (getChunk (host), first);
+}
+
+namespace
+{
+// A host switching a unit's snapshot and writing a parameter of the new snapshot right
+// after, with no editor open: the calls come from the host's thread, not the plugin's
+// message thread.
+struct SwitchThenEdit
+{
+    const char* what;
+    int selector;
+    float from, to; // the selector's value before and after the switch
+    int edit;
+    float value;
+};
+
+const SwitchThenEdit switchThenEditCases[] = {
+    { "track 1 to snapshot 3, then step 1's gate", 141, 0.0f, 2.0f / 7.0f, 3, 1.0f },
+    { "chainer 3 to snapshot 5, then its direction", 1247, 0.0f, 4.0f / 7.0f, 1212, 0.25f },
+    { "global snapshot 2, then track 1's snapshot", 1437, 0.0f, 1.0f / 7.0f, 141, 5.0f / 7.0f },
+};
+
+// Time for the plugin's message thread to run what it had left to do.
+void letTheMessageThreadRun()
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+}
+} // namespace
+
+TEST (VstThreads, AnEditAfterASnapshotSwitchLandsInTheNewSnapshotAndInAChunkTakenAtOnce)
+{
+    for (const auto& c : switchThenEditCases)
+    {
+        SCOPED_TRACE (c.what);
+        vsthost::Host host (KYZAN_VST_MODULE);
+        auto* effect = host.effect;
+        const float before = effect->getParameter (effect, c.edit);
+
+        effect->setParameter (effect, c.selector, c.to);
+        effect->setParameter (effect, c.edit, c.value);
+        auto chunk = getChunk (host);
+        letTheMessageThreadRun();
+
+        EXPECT_NEAR (effect->getParameter (effect, c.edit), c.value, 1.0e-6f) << "live on the new snapshot";
+        effect->setParameter (effect, c.selector, c.from);
+        letTheMessageThreadRun();
+        EXPECT_NEAR (effect->getParameter (effect, c.edit), before, 1.0e-6f) << "the old snapshot kept its value";
+
+        // The chunk taken right after the two writes brings both back.
+        setChunk (host, chunk);
+        EXPECT_NEAR (effect->getParameter (effect, c.selector), c.to, 1.0e-6f) << "chunk";
+        EXPECT_NEAR (effect->getParameter (effect, c.edit), c.value, 1.0e-6f) << "chunk";
+        effect->setParameter (effect, c.selector, c.from);
+        letTheMessageThreadRun();
+        EXPECT_NEAR (effect->getParameter (effect, c.edit), before, 1.0e-6f) << "chunk, old snapshot";
+    }
+}
+
+TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
+{
+    vsthost::Host host (KYZAN_VST_MODULE);
+    auto* effect = host.effect;
+
+    // One thread owns track 1 (selector and step velocities), the other chainer 3
+    // (selector and chain steps): each one's own writes say what every snapshot holds.
+    struct Unit
+    {
+        int selector;
+        std::vector<int> edits;
+        std::map<std::pair<int, int>, float> expected; // (snapshot, index) -> value
+    };
+    Unit units[2] = { { 141, {}, {} }, { 1247, {}, {} } };
+    for (int k = 0; k < 8; ++k)
+        units[0].edits.push_back (41 + k);   // "t1_b1_v" 1..8
+    for (int j = 0; j < 32; ++j)
+        units[1].edits.push_back (1215 + j); // chainer 3's chain steps
+    for (auto& unit : units)
+        for (int s = 0; s < 8; ++s)
+            for (const int index : unit.edits)
+                unit.expected[{ s, index }] = effect->getParameter (effect, index);
+
+    std::vector<std::thread> threads;
+    for (int u = 0; u < 2; ++u)
+        threads.emplace_back ([&, u]
+        {
+            auto& unit = units[u];
+            std::mt19937 random ((unsigned) (31 + u));
+            for (int n = 0; n < 300; ++n)
+            {
+                const int snapshot = (int) (random() % 8);
+                const int index = unit.edits[random() % unit.edits.size()];
+                const float value = (float) (random() % 4) / 3.0f;
+                effect->setParameter (effect, unit.selector, (float) snapshot / 7.0f);
+                effect->setParameter (effect, index, value);
+                unit.expected[{ snapshot, index }] = effect->getParameter (effect, index);
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    letTheMessageThreadRun();
+
+    int wrong = 0;
+    for (auto& unit : units)
+        for (int s = 0; s < 8; ++s)
+        {
+            effect->setParameter (effect, unit.selector, (float) s / 7.0f);
+            letTheMessageThreadRun();
+            for (const int index : unit.edits)
+                if (std::abs (effect->getParameter (effect, index) - unit.expected[{ s, index }]) > 1.0e-6f)
+                    ++wrong;
+        }
+    EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
 }
