@@ -210,7 +210,7 @@ void KyEditorCommands::pasteStateFromClipboard()
     if (xml == nullptr || ! xml->hasTagName ("KYZANVELL"))
         return;
 
-    processor_.loadStateFromXML (xml.get());
+    processor_.loadStateAsUndoStep (*xml);
     // The pasted path is kept but never written by "Save" without "Save as".
     processor_.presetPathFromPaste_ = true;
     showLoadedNames();

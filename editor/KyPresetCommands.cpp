@@ -53,7 +53,7 @@ bool KyPresetCommands::loadPreset (int id, juce::String* whyNot)
         return false;
     }
 
-    processor_.loadStateFromXML (state.get());
+    processor_.loadStateAsUndoStep (*state);
     processor_.currentPresetPath_ = archive.getFullPathName();
     processor_.presetPathFromPaste_ = false;
     ownArchives_.addIfNotAlreadyThere (archive.getFullPathName());

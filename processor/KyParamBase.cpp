@@ -252,12 +252,15 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
         return;
     }
 
+    // A state load writes outside the history (it is cleared after a load, or the load
+    // is one undo step of its own), as do the writes made while undoing or redoing.
+    auto* history = isLoadingState_ || isUndoingOrRedoing() ? nullptr : undoManager_.get();
+
     // A node still holding an older value would swallow a write of that value.
-    joinCurrentTransaction (paramIndex);
+    syncTreeToParameter (paramIndex, history);
 
     if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
-        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) (rangeEnd * normalised),
-                                                       undoManager_.get());
+        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) (rangeEnd * normalised), history);
 }
 
 float KyParamBase::getNormalisedValue (int paramIndex) const

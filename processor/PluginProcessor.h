@@ -89,6 +89,10 @@ public:
     void saveStateToXML (juce::XmlElement& xml);
     juce::XmlElement getXmlStateForSaveingPreset();
     void loadStateFromXML (juce::XmlElement* xml);
+    // Message thread: loads a state element (a preset, a paste) as one undo step that
+    // undoes the whole state, snapshots included; the history before it stays. False for
+    // another tag (nothing happens).
+    bool loadStateAsUndoStep (const juce::XmlElement& xml);
 
     // Counts the states loadStateFromXML applied (host restores, presets, pastes); written
     // by the loading thread when a load is complete, polled by the editor on the message
@@ -129,6 +133,10 @@ private:
     std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
     // The handler of a change deferred from another thread, with the parameter's value now.
     void runDeferredHandler (int index);
+    // Applies a state element under the model lock, its writes outside the undo history;
+    // false (nothing applied) for null or another tag.
+    bool applyStateFromXML (juce::XmlElement* xml);
+    class StateLoadAction;
     // The preset path a loaded state may name: only a preset file inside the preset folder.
     juce::String acceptedPresetPath (const juce::String& path) const;
 

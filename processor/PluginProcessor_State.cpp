@@ -99,12 +99,85 @@ juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& pa
 void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 {
     const ScopedModelLock lock (*this);
-    const bool onMessageThread = isMessageThread();
+    if (! applyStateFromXML (xml))
+        return;
+
+    // The trees a load replaces are not in the undo history: undoing across a load would
+    // mix the loaded snapshots with the old live values. Off the message thread the
+    // history is cleared there, after the parameter nodes have taken the loaded values.
+    if (isMessageThread())
+    {
+        undoManager_->clearUndoHistory();
+    }
+    else
+    {
+        undoClearPending_ = true;
+        anyPendingChange_ = true;
+    }
+}
+
+// A state the editor loads (a preset, a paste) as one step of the undo history: undo
+// loads the whole state as it was before, snapshots included; redo loads the state as the
+// undo found it. The states are kept as chunks and read back through the state reader.
+class KyzanvellAudioProcessor::StateLoadAction : public juce::UndoableAction
+{
+public:
+    StateLoadAction (KyzanvellAudioProcessor& processor, juce::MemoryBlock before, juce::MemoryBlock after)
+        : processor_ (processor), before_ (std::move (before)), after_ (std::move (after))
+    {
+    }
+
+    bool perform() override { return load (after_); }
+
+    bool undo() override
+    {
+        juce::MemoryBlock now;
+        processor_.getStateInformation (now);
+        if (! load (before_))
+            return false;
+        after_ = std::move (now);
+        return true;
+    }
+
+    int getSizeInUnits() override { return (int) (before_.getSize() + after_.getSize()); }
+
+private:
+    bool load (const juce::MemoryBlock& chunk)
+    {
+        const auto xml = KyStateFormat::readChunk (chunk.getData(), (int) chunk.getSize());
+        return processor_.applyStateFromXML (xml.get());
+    }
+
+    KyzanvellAudioProcessor& processor_;
+    juce::MemoryBlock before_, after_;
+};
+
+bool KyzanvellAudioProcessor::loadStateAsUndoStep (const juce::XmlElement& xml)
+{
+    jassert (isMessageThread());
+    if (! xml.getTagName().equalsIgnoreCase (stateTag.toString()))
+        return false;
+
+    const ScopedModelLock lock (*this);
+    juce::MemoryBlock before, after;
+    getStateInformation (before);
+    KyStateFormat::writeChunk (xml, after);
+
+    // A step of its own: neither the edit before it nor one after it joins it.
+    undoManager_->beginNewTransaction();
+    const bool loaded = undoManager_->perform (new StateLoadAction (*this, std::move (before), std::move (after)));
+    undoManager_->beginNewTransaction();
+    return loaded;
+}
+
+bool KyzanvellAudioProcessor::applyStateFromXML (juce::XmlElement* xml)
+{
+    const ScopedModelLock lock (*this);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag.toString()))
     {
         isLoadingState_ = false;
-        return;
+        return false;
     }
 
     isLoadingState_ = true;
@@ -162,19 +235,7 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
 
     isLoadingState_ = false;
     ++stateLoadCount_;
-
-    // The trees a load replaces are not in the undo history: undoing across a load would
-    // mix the loaded snapshots with the old live values. Off the message thread the
-    // history is cleared there, after the parameter nodes have taken the loaded values.
-    if (onMessageThread)
-    {
-        undoManager_->clearUndoHistory();
-    }
-    else
-    {
-        undoClearPending_ = true;
-        anyPendingChange_ = true;
-    }
+    return true;
 }
 
 void KyzanvellAudioProcessor::handSnapshotTreesToEngine()

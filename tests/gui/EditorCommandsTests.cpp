@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include "../commands/CommandTestHelpers.h"
 #include "../common/HostileStateTexts.h"
+#include "../presets/PresetTestHelpers.h"
+#include "../processor/ModelTestHelpers.h"
+#include "TestHelpers.h"
 #include "KyZAN_GuiMain.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "PluginEditorBase.h"
@@ -49,6 +52,98 @@ TEST (EditorClipboard, CopyPutsOneLineWithoutDeclarationAndPasteRestoresIt)
     EXPECT_EQ (target.editor.labelRefreshes, 1);
     EXPECT_EQ (target.editor.shownNames[0], "Kick <&> \"808\"");
     EXPECT_EQ (target.editor.shownNames[2], "Hat");
+}
+
+namespace
+{
+// The whole state as text: every value, name, path and snapshot tree.
+juce::String wholeState (KyzanvellAudioProcessor& p)
+{
+    return p.getXmlStateForSaveingPreset().toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+// A state another instance made: track 1 on snapshot 6 with its own steps, names.
+juce::XmlElement stateToLoad()
+{
+    KyzanvellAudioProcessor other;
+    other.setValueToValueTree (other.paramIndexOf ("trk1_ss"), 5.0f / 7.0f);
+    other.setValueToValueTree (other.paramIndexOf ("t1_b1_stp2"), 1.0f);
+    other.setValueToValueTree (other.paramIndexOf ("t1_b1_v2"), 0.5f);
+    other.setValueToValueTree (other.paramIndexOf ("bc2_ss"), 3.0f / 7.0f);
+    other.presetName_ = "Loaded";
+    other.instrumentNames_[0] = "Bass";
+    return other.getXmlStateForSaveingPreset();
+}
+} // namespace
+
+TEST (EditorUndo, APresetLoadOrAPasteIsOneUndoStepOfTheWholeStateAndTheEditsBeforeStayUndoable)
+{
+    // The folder holds "a" (another state) and "b" (the state to load).
+    kypreset::ScopedFolder folder;
+    const auto loaded = stateToLoad();
+    ASSERT_TRUE (KyPresetFile::writeArchive (folder / "a.zip", KyzanvellAudioProcessor().getXmlStateForSaveingPreset(), "a.kypreset").wasOk());
+    ASSERT_TRUE (KyPresetFile::writeArchive (folder / "b.zip", loaded, "b.kypreset").wasOk());
+
+    struct Loader
+    {
+        const char* what;
+        std::function<void (CommandSession&)> load;
+    };
+    const Loader loaders[] = {
+        { "paste", [&] (CommandSession& s)
+          {
+              juce::SystemClipboard::copyTextToClipboard (loaded.toString (juce::XmlElement::TextFormat().singleLine()));
+              s.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+          } },
+        { "preset popup", [] (CommandSession& s)
+          {
+              s.dialogs.popupAnswers.push_back (2);
+              s.click ("preset");
+          } },
+        { "preset arrow", [] (CommandSession& s) { s.click ("preset_right"); } },
+    };
+
+    for (const auto& loader : loaders)
+    {
+        SCOPED_TRACE (loader.what);
+        CommandSession s;
+        s.processor.presetLocation_ = folder.folder.getFullPathName();
+        const float velocityDefault = s.value ("t1_b1_v1");
+
+        // Edits before: a gate on snapshot 1, a switch to snapshot 3, a velocity there.
+        s.set ("t1_b1_stp1", 1.0f);
+        s.set ("trk1_ss", 2.0f / 7.0f);
+        s.set ("t1_b1_v1", 0.25f);
+        s.processor.instrumentNames_[0] = "Kick";
+        s.processor.currentPresetPath_ = (folder / "a.zip").getFullPathName(); // ">" goes to "b"
+        const auto before = wholeState (s.processor);
+
+        loader.load (s);
+        const auto after = wholeState (s.processor);
+        ASSERT_NE (after, before);
+        EXPECT_EQ (s.processor.presetName_.toString(), "Loaded");
+        EXPECT_EQ (s.processor.currentTrkSnapshot_[0], 5);
+
+        s.click ("undo");
+        EXPECT_TRUE (wholeState (s.processor) == before) << "undo brings back values, snapshots and names";
+        EXPECT_EQ (s.processor.currentTrkSnapshot_[0], 2);
+        EXPECT_EQ (s.processor.instrumentNames_[0], "Kick");
+        s.click ("redo");
+        EXPECT_TRUE (wholeState (s.processor) == after) << "redo loads it again";
+        EXPECT_EQ (s.processor.currentTrkSnapshot_[0], 5);
+        s.click ("undo");
+
+        // The edits before the load each undo as before.
+        s.click ("undo");
+        EXPECT_FLOAT_EQ (s.value ("t1_b1_v1"), velocityDefault);
+        s.click ("undo");
+        EXPECT_EQ (s.processor.currentTrkSnapshot_[0], 0);
+        EXPECT_EQ (s.value ("t1_b1_stp1"), 1.0f) << "snapshot 1's gate is live again";
+        s.click ("undo");
+        EXPECT_EQ (s.value ("t1_b1_stp1"), 0.0f);
+        kytest::pumpMessages (300); // the engine's reload after the loads
+        EXPECT_EQ (kymodel::engineModelDifference (s.processor), "");
+    }
 }
 
 TEST (EditorClipboard, JunkAndForeignTextChangesNothing)
