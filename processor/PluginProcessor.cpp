@@ -78,10 +78,7 @@ void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
     const int numSamples = buffer.getNumSamples();
 
     if (numSamples > 0 && engine_ != nullptr)
-    {
-        const juce::ScopedLock lock (engineLock_);
         engine_->processBlock (midiMessages, numSamples, false);
-    }
 }
 
 double KyzanvellAudioProcessor::getTailLengthSeconds() const

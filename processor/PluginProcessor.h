@@ -11,16 +11,17 @@
 #include "KyZAN_MainEngine.h"
 
 // The host-facing processor: at once the framework processor, the parameter model and
-// the settings part. Owns the sequencer engine and the lock around its audio call.
+// the settings part. Owns the sequencer engine.
 //
-// Threads: processBlock runs on the audio thread and takes engineLock_ around the engine
-// call only. A parameter change reaches the engine on the thread that made it. Its model
-// work runs on that thread when it holds the model lock (a state call, the message
-// thread), and on a host thread other than the audio thread for a parameter with a
-// handler (snapshot selectors, solo, random range), which waits for the lock as a state
-// call does; otherwise the deferred-change timer does it on the message thread
-// (KyParamBase gives the model's thread contract). So a host's writes from one thread
-// take effect in the order it made them. The state calls take the model lock on any
+// Threads: processBlock runs on the audio thread and calls the engine without a lock of its
+// own: the framework's callback lock already keeps two blocks of one instance apart, and
+// nothing else calls the engine's processBlock. A parameter change reaches the engine on
+// the thread that made it. Its model work runs on that thread when it holds the model lock
+// (a state call, the message thread), and on a host thread other than the audio thread for
+// a parameter with a handler (snapshot selectors, solo, random range), which waits for the
+// lock as a state call does; otherwise the deferred-change timer does it on the message
+// thread (KyParamBase gives the model's thread contract). So a host's writes from one
+// thread take effect in the order it made them. The state calls take the model lock on any
 // thread and are complete when they return. Timers run on the message thread, the solo
 // guard on its own high-resolution thread. audioThreads_: written by processBlock's
 // threads, read by any thread in the listener.
@@ -101,7 +102,6 @@ public:
 
     std::unique_ptr<KyZAN_MainEngine> engine_;
     juce::Value fallbackStepPos_;
-    juce::CriticalSection engineLock_;
 
     // One press, one undo step: the editor's change gestures hold the step open, and the
     // editor holds it for a repeat button held down (message thread).
