@@ -2,10 +2,16 @@
 
 #include <JuceHeader.h>
 #include <memory>
+#include <vector>
 #include "KyEditorDialogs.h"
 
-// The editor's dialogs on the framework's asynchronous boxes, file choosers and popup
-// menus (no modal loops). Boxes are placed over the owner component and drawn by its look.
+// The editor's dialogs: boxes and the file browser are children of the owner component,
+// each on a see-through layer over the whole owner that keeps the pointer off the controls
+// beneath while it is open; popups are the framework's asynchronous menus. Nothing here
+// enters the framework's modal state (a host wrapper waits for a modal component before it
+// deletes an editor, which then outlives its close), and everything open is deleted with
+// the owner's children, so no window of the editor's is left on the display when it goes.
+// Where the desktop offers its own file dialog (a separate program), the choosers use it.
 // Web pages and folders are opened with xdg-open started directly, without a shell, so no
 // text of an address or path is ever read as a command. Every callback runs only while this
 // object exists; dismissAll (and the destructor) close what is open. Message thread only.
@@ -31,6 +37,15 @@ public:
     bool hasOpenDialog() const;
 
 private:
+    class Layer;
+    class BrowserBox;
+
+    // Puts the content on a new layer over the owner (fill: the share of the owner's size it
+    // takes, 0 to keep its own).
+    void openLayer (std::unique_ptr<juce::Component> content, float fill);
+    // Hides the layer of the content at once, then deletes it and runs then, unless
+    // dismissAll came first.
+    void finish (juce::Component& content, std::function<void()> then);
     void showBox (const juce::String& message, juce::MessageBoxIconType icon, const juce::StringArray& buttons,
                   std::function<void (int buttonResult)> onResult);
     void launchChooser (const juce::String& title, const juce::File& start, const juce::String& patterns, int flags,
@@ -38,7 +53,7 @@ private:
     void startProgram (const juce::StringArray& arguments);
 
     juce::Component& owner_;
-    juce::Array<juce::Component::SafePointer<juce::AlertWindow>> boxes_;
+    std::vector<std::unique_ptr<Layer>> layers_;
     std::unique_ptr<juce::FileChooser> chooser_;
     bool popupOpen_ = false;
     // Incremented by dismissAll: answers of requests made before it are dropped.

@@ -59,9 +59,11 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
 {
     stopTimer (sizeTimerId);
 
-    // Open menus and boxes close (unanswered) while the looks that draw them still exist.
+    // Open menus and boxes close (unanswered) while the looks that draw them still exist,
+    // the combos' open lists (the framework's menus) with them.
     commands_.reset();
     dialogs_.dismissAll();
+    juce::PopupMenu::dismissAllActiveMenus();
 
     // Another editor of the plugin may have made its own look the default since; leave
     // that one in place.

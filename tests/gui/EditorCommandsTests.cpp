@@ -521,3 +521,27 @@ TEST (EditorChainerWindow, AChainerNotOnScreenShowsWhatTheHostSetOnceItIsShown)
         EXPECT_EQ (litButton (unit.snapshotButton_), c.snapshot);
     }
 }
+
+// The editor goes while a combo of its note window shows its list: the list closes before
+// the combo's look is destroyed (the framework asserts otherwise, and the list would draw
+// with a look already freed).
+TEST (EditorCommands, NoteComboListOpenWhenTheEditorGoes)
+{
+    KyzanvellAudioProcessor processor;
+    auto shown = std::make_unique<ShownEditor> (processor);
+    ASSERT_NE (shown->editor, nullptr);
+    shown->editor->setWantsKeyboardFocus (true);
+    shown->editor->grabKeyboardFocus();
+    kytest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
+
+    shown->editor->menuItemSelected (KyEditorCommands::openNoteWindowId);
+    auto* combo = dynamic_cast<juce::ComboBox*> (findById (*shown->editor->trkNotesSettingPanel_, "trkoutnote_set1_trk1"));
+    ASSERT_NE (combo, nullptr);
+    ASSERT_TRUE (kytest::pumpUntil ([combo] { return combo->isShowing(); }));
+    clickWithPointer (*combo);
+    ASSERT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() != nullptr; }));
+
+    shown.reset();
+    EXPECT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() == nullptr; }));
+    kytest::pumpMessages (100);
+}

@@ -5,9 +5,15 @@
 
 namespace
 {
-juce::AlertWindow* openBox()
+// The box showing inside the owner, if any.
+juce::AlertWindow* openBox (juce::Component& owner)
 {
-    return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+    if (auto* box = dynamic_cast<juce::AlertWindow*> (&owner); box != nullptr && box->isShowing())
+        return box;
+    for (auto* child : owner.getChildren())
+        if (auto* box = openBox (*child))
+            return box;
+    return nullptr;
 }
 
 juce::TextButton* buttonOf (juce::Component& box, const juce::String& text)
@@ -56,8 +62,8 @@ TEST (FrameworkDialogs, OverwriteQuestionAnswersWithTheButtonThePointerClicks)
         bool answer = ! expected;
         dialogs.askOverwrite (juce::File ("/tmp/Groove.zip"), [&] (bool ok) { answer = ok; ++answers; });
 
-        ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() != nullptr && openBox()->isShowing(); }));
-        auto* box = openBox();
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) != nullptr && openBox (s.stage)->isShowing(); }));
+        auto* box = openBox (s.stage);
         EXPECT_TRUE (box->getName().isEmpty()) << "no title";
         EXPECT_EQ (box->getNumButtons(), 2);
         EXPECT_TRUE (dialogs.hasOpenDialog());
@@ -68,7 +74,7 @@ TEST (FrameworkDialogs, OverwriteQuestionAnswersWithTheButtonThePointerClicks)
         ASSERT_TRUE (kytest::pumpUntil ([&] { return answers > 0; }));
         EXPECT_EQ (answers, 1);
         EXPECT_EQ (answer, expected);
-        ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() == nullptr; }));
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) == nullptr; }));
     }
     s.stage.parkPointer();
 }
@@ -116,18 +122,61 @@ TEST (FrameworkDialogs, DismissingClosesBoxesAndMenusWithoutAnswering)
     EXPECT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() == nullptr; }));
 
     dialogs->askOverwrite (juce::File ("/tmp/Groove.zip"), [&] (bool) { ++callbacks; });
-    ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() != nullptr; }));
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) != nullptr; }));
     dialogs->dismissAll();
-    EXPECT_TRUE (kytest::pumpUntil ([] { return openBox() == nullptr; }));
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) == nullptr; }));
     EXPECT_FALSE (dialogs->hasOpenDialog());
 
     // A box still open when the editor (and its dialogs) goes away.
     dialogs->showMessage ("Preset folder not found");
-    ASSERT_TRUE (kytest::pumpUntil ([] { return openBox() != nullptr; }));
-    EXPECT_EQ (openBox()->getNumButtons(), 1);
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) != nullptr; }));
+    EXPECT_EQ (openBox (s.stage)->getNumButtons(), 1);
     dialogs.reset();
-    EXPECT_TRUE (kytest::pumpUntil ([] { return openBox() == nullptr; }));
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return openBox (s.stage) == nullptr; }));
 
     kytest::pumpMessages (100);
     EXPECT_EQ (callbacks, 0);
+}
+
+// Without a file dialog of the desktop (none under Xvfb), the folder chooser is a browser
+// inside the owner: its "Open" answers the folder it shows, "Cancel" an empty File.
+TEST (FrameworkDialogs, FolderBrowserAnswersWithTheButtonThePointerClicks)
+{
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
+    FocusedStage s;
+    KyFrameworkDialogs dialogs (s.stage);
+    const auto start = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    for (const auto& [buttonText, expected] : { std::pair<const char*, juce::File> { "Open", start }, { "Cancel", {} } })
+    {
+        SCOPED_TRACE (buttonText);
+        int answers = 0;
+        juce::File answer ("/nowhere");
+        dialogs.chooseFolder ("Pick", start, [&] (const juce::File& f) { answer = f; ++answers; });
+
+        juce::TextButton* button = nullptr;
+        ASSERT_TRUE (kytest::pumpUntil ([&]
+        {
+            std::function<juce::TextButton* (juce::Component&)> find = [&] (juce::Component& c) -> juce::TextButton*
+            {
+                for (auto* child : c.getChildren())
+                {
+                    if (auto* b = dynamic_cast<juce::TextButton*> (child); b != nullptr && b->getButtonText() == buttonText && b->isShowing())
+                        return b;
+                    if (auto* b = find (*child))
+                        return b;
+                }
+                return nullptr;
+            };
+            return (button = find (s.stage)) != nullptr;
+        }));
+        EXPECT_TRUE (dialogs.hasOpenDialog());
+        kymouse::click (*button, button->getLocalBounds().getCentre());
+
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return answers > 0; }));
+        EXPECT_EQ (answers, 1);
+        EXPECT_EQ (answer, expected);
+        EXPECT_FALSE (dialogs.hasOpenDialog());
+    }
+    s.stage.parkPointer();
 }

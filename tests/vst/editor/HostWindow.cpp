@@ -79,6 +79,21 @@ void Window::pumpEvents()
     }
 }
 
+void Window::focusPlugin()
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree (d, window, &root, &parent, &children, &n) != 0 && n > 0)
+        XSetInputFocus (d, children[0], RevertToParent, CurrentTime);
+    if (children != nullptr)
+        XFree (children);
+    XSync (d, False);
+}
+
 int Window::numChildren() const
 {
     auto* d = static_cast<Display*> (display);
@@ -136,6 +151,37 @@ bool Window::grab (int screenLeft, int screenTop, int w, int h, std::vector<unsi
     return true;
 }
 
+std::vector<Area> otherTopLevelWindows (unsigned long hostWindow)
+{
+    std::vector<Area> found;
+    auto* d = pointerDisplay();
+    if (d == nullptr)
+        return found;
+
+    XSync (d, False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &n) == 0)
+        return found;
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (children[i] != hostWindow && XGetWindowAttributes (d, children[i], &attributes) != 0
+            && attributes.map_state == IsViewable)
+            found.push_back ({ children[i], attributes.x, attributes.y, attributes.width, attributes.height });
+    }
+    if (children != nullptr)
+        XFree (children);
+    return found;
+}
+
+bool displayHasGLX()
+{
+    auto* d = pointerDisplay();
+    int opcode = 0, event = 0, error = 0;
+    return d != nullptr && XQueryExtension (d, "GLX", &opcode, &event, &error) != 0;
+}
+
 void movePointer (int screenX, int screenY)
 {
     if (auto* d = pointerDisplay())
@@ -153,6 +199,7 @@ void pressButton (bool down)
         XSync (d, False);
     }
 }
+
 } // namespace hostwindow
 
 namespace hostwindow

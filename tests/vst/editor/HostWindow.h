@@ -26,6 +26,10 @@ public:
     // Handles the host window's own events (nothing to do but keep the queue empty).
     void pumpEvents();
 
+    // Gives the keyboard focus to the plugin's window inside the host window, as a host does
+    // when the musician clicks into the plugin (typing into the editor needs it).
+    void focusPlugin();
+
     // The number of child windows the plugin has put into the host window.
     int numChildren() const;
     // The number of windows below the host window at any depth (the plugin's window and,
@@ -40,6 +44,20 @@ private:
     unsigned long window = 0;
     int x = 0, y = 0;
 };
+
+// A window on the screen, in screen pixels.
+struct Area
+{
+    unsigned long id = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The mapped top-level windows of the display other than the host window given (the
+// plugin's own windows: menus, boxes, dialogs).
+std::vector<Area> otherTopLevelWindows (unsigned long hostWindow);
+
+// Whether the X server offers the GLX extension (Xvfb started with "-extension GLX" does not).
+bool displayHasGLX();
 
 // Opens the harness's own connection to the X server and interns the window-manager atoms
 // there; must run before the plugin connects (the plugin reads the atoms once, when it is

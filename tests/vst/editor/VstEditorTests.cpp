@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The editor as a host opens it: asked for its size, opened into a window of the host's
 // own, kept alive by idle calls, clicked with the real pointer and closed again, while the
@@ -492,9 +494,9 @@ namespace
 // in the popup that opens below the button.
 constexpr int menuButtonX = 334, menuButtonY = 12;
 constexpr int saveAsItemX = 334, saveAsItemY = 57;
-// The save chooser, centred on the 1920 x 1200 screen: its file name box and its "Save".
-constexpr int chooserNameBoxX = 968, chooserNameBoxY = 787;
-constexpr int chooserSaveX = 1207, chooserSaveY = 827;
+// The save chooser, a browser inside the editor: its file name box and its "Save".
+constexpr int chooserNameBoxX = 450, chooserNameBoxY = 256;
+constexpr int chooserSaveX = 687, chooserSaveY = 291;
 
 } // namespace
 
@@ -529,17 +531,247 @@ TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
 
     clickOnScreen (window.screenX() + menuButtonX, window.screenY() + menuButtonY);
     clickOnScreen (window.screenX() + saveAsItemX, window.screenY() + saveAsItemY);
-    // The chooser opens in the middle of the 1920 x 1200 screen: its name box, then "Save".
+    // The chooser opens inside the editor: its name box, then "Save". The host gives the
+    // plugin's window the keyboard for the typing.
     idle (host, window, 500);
-    clickOnScreen (chooserNameBoxX, chooserNameBoxY);
+    window.focusPlugin();
+    clickOnScreen (window.screenX() + chooserNameBoxX, window.screenY() + chooserNameBoxY);
     for (const char* key : { "f", "i", "r", "s", "t" })
         hostwindow::pressKey (key);
     idle (host, window, 100);
-    clickOnScreen (chooserSaveX, chooserSaveY);
+    clickOnScreen (window.screenX() + chooserSaveX, window.screenY() + chooserSaveY);
 
     EXPECT_TRUE (idleUntil (host, window, [&] { return std::filesystem::is_regular_file (presetFolder / "first.zip"); }, 5000));
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
     std::filesystem::remove_all (std::filesystem::path (dataHome) / "Audio");
+}
+
+namespace
+{
+// The top bar's "Preset" button and track 1's output note combo in the editor at its default
+// size 882 x 329 (the "Menu" button's middle is above).
+constexpr int presetButtonX = 459, presetButtonY = 12;
+constexpr int noteComboX = 816, noteComboY = 293;
+
+// The main menu at the default size: 13 items 24 pixels high; a 2-pixel separator follows
+// items 3, 4, 6, 7, 8 and 11 (0-based).
+constexpr int mainMenuItemHeight = 24, mainMenuSeparatorHeight = 2, mainMenuHeight = 13 * 24 + 6 * 2;
+enum MainMenuItem { saveAsItem = 1, setPresetFolderItem = 5, openPresetFolderItem = 6, aboutItem = 12 };
+
+int mainMenuItemCentreY (int item)
+{
+    int separators = 0;
+    for (int after : { 3, 4, 6, 7, 8, 11 })
+        separators += after < item ? 1 : 0;
+    return item * mainMenuItemHeight + separators * mainMenuSeparatorHeight + mainMenuItemHeight / 2;
+}
+
+// A click of the real pointer at a point of the editor.
+void clickInEditor (Host& host, hostwindow::Window& window, int x, int y)
+{
+    hostwindow::movePointer (window.screenX() + x, window.screenY() + y);
+    idle (host, window, 60);
+    hostwindow::pressButton (true);
+    idle (host, window, 60);
+    hostwindow::pressButton (false);
+    idle (host, window, 60);
+}
+
+// The plugin's windows on the display outside the host's window (menus, boxes, dialogs).
+size_t pluginWindowCount (const hostwindow::Window& window)
+{
+    return hostwindow::otherTopLevelWindows (window.id()).size();
+}
+
+// Opens the main menu and chooses an item with the real pointer.
+bool chooseFromMainMenu (Host& host, hostwindow::Window& window, int item)
+{
+    clickInEditor (host, window, menuButtonX, menuButtonY);
+    hostwindow::Area menu;
+    const bool open = idleUntil (host, window, [&]
+    {
+        for (const auto& w : hostwindow::otherTopLevelWindows (window.id()))
+            if (w.height == mainMenuHeight)
+                menu = w;
+        return menu.id != 0;
+    });
+    if (! open)
+        return false;
+
+    // The menu follows the pointer on a timer of its own: glide down to the item, then click.
+    const int x = menu.x + menu.width / 2;
+    for (int y = menu.y + 4; y < menu.y + mainMenuItemCentreY (item); y += 8)
+    {
+        hostwindow::movePointer (x, y);
+        idle (host, window, 15);
+    }
+    hostwindow::movePointer (x, menu.y + mainMenuItemCentreY (item));
+    idle (host, window, 150);
+    hostwindow::pressButton (true);
+    idle (host, window, 40);
+    hostwindow::pressButton (false);
+    idle (host, window, 300);
+    return true;
+}
+
+// The screen inside the host's window, 0xRRGGBB row by row.
+std::vector<unsigned int> editorPixels (const hostwindow::Window& window, int width, int height)
+{
+    std::vector<unsigned int> rgb;
+    window.grab (window.screenX(), window.screenY(), width, height, rgb);
+    return rgb;
+}
+
+int differingPixels (const std::vector<unsigned int>& a, const std::vector<unsigned int>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+// Writes the settings file the plugin reads when it is created: the preset folder.
+class PresetFolderSetting
+{
+public:
+    explicit PresetFolderSetting (const std::filesystem::path& folder)
+    {
+        const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+        if (configHome == nullptr)
+            return;
+        const auto settingsFolder = std::filesystem::path (configHome) / "Tesmaro";
+        std::filesystem::create_directories (settingsFolder);
+        file = settingsFolder / "KY-ZAN_vell.ini";
+        std::ofstream out (file);
+        out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+               "  <VALUE name=\"presetLocation\" val=\"" << folder.string() << "\"/>\n</PROPERTIES>\n";
+    }
+
+    ~PresetFolderSetting()
+    {
+        if (! file.empty())
+            std::filesystem::remove (file);
+    }
+
+private:
+    std::filesystem::path file;
+};
+
+// A preset folder holding two preset archives (the preset popup lists them by name).
+std::filesystem::path presetFolderWithTwoPresets()
+{
+    const char* home = std::getenv ("HOME");
+    const auto folder = std::filesystem::path (home != nullptr ? home : "/tmp") / "presets";
+    std::filesystem::create_directories (folder);
+    for (const char* name : { "first.zip", "second.zip" })
+        std::ofstream (folder / name) << "not opened by the listing";
+    return folder;
+}
+} // namespace
+
+// The host closes the editor while one of the editor's boxes, choosers or menus is open,
+// plays on and closes the plugin. The editor leaves the host's window at once, nothing it
+// opened stays on the display, and nothing of it is painted or freed twice afterwards (the
+// sanitizer pass catches a use after free; the assertion pass an assertion).
+TEST (VstEditor, ClosingTheEditorWithABoxOpenLeavesNothingBehind)
+{
+    struct Case
+    {
+        const char* name;
+        bool presetFolderExists;
+        std::function<bool (Host&, hostwindow::Window&)> open;
+    };
+    const Case cases[] = {
+        { "main menu", true, [] (Host& h, hostwindow::Window& w)
+          {
+              clickInEditor (h, w, menuButtonX, menuButtonY);
+              return idleUntil (h, w, [&] { return pluginWindowCount (w) > 0; });
+          } },
+        { "preset popup", true, [] (Host& h, hostwindow::Window& w)
+          {
+              clickInEditor (h, w, presetButtonX, presetButtonY);
+              return idleUntil (h, w, [&] { return pluginWindowCount (w) > 0; });
+          } },
+        { "note combo list", true, [] (Host& h, hostwindow::Window& w)
+          {
+              clickInEditor (h, w, noteComboX, noteComboY);
+              return idleUntil (h, w, [&] { return pluginWindowCount (w) > 0; });
+          } },
+        { "About box", true, [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, aboutItem); } },
+        { "Preset folder not found", false,
+          [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, openPresetFolderItem); } },
+        { "Save as chooser", true, [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, saveAsItem); } },
+        { "folder chooser", true,
+          [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, setPresetFolderItem); } },
+    };
+
+    const auto presets = presetFolderWithTwoPresets();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const PresetFolderSetting setting (c.presetFolderExists ? presets : presets / "missing");
+        {
+            Host host (KYZAN_VST_MODULE);
+            const auto [width, height] = editorSize (host);
+            hostwindow::Window window (windowX, windowY, width, height);
+            host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+            ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+            ASSERT_EQ (pluginWindowCount (window), 0u);
+
+            const auto before = editorPixels (window, width, height);
+            ASSERT_TRUE (c.open (host, window));
+            idle (host, window, 200);
+            // Open: on a window of its own or inside the editor.
+            EXPECT_TRUE (pluginWindowCount (window) > 0
+                         || differingPixels (before, editorPixels (window, width, height)) > 2000);
+
+            AudioThread audio (host);
+            idle (host, window, 100);
+            host.dispatch (effEditClose);
+            window.pumpEvents();
+            sleepMs (40);
+            EXPECT_EQ (window.numChildren(), 0) << "the editor stays in the host's window after its close";
+            EXPECT_EQ (pluginWindowCount (window), 0u) << "a window of the editor's outlives it";
+            sleepMs (60);
+            audio.stop();
+        }
+        hostwindow::movePointer (0, 0);
+    }
+}
+
+// After "Preset folder not found" is answered with OK, the editor shows itself again where
+// the box and the menu were, at once rather than at its next change.
+TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
+{
+    const char* home = std::getenv ("HOME");
+    const PresetFolderSetting setting (std::filesystem::path (home != nullptr ? home : "/tmp") / "missing");
+    Host host (KYZAN_VST_MODULE);
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+    // The pointer rests where neither the menu nor the box will be.
+    hostwindow::movePointer (window.screenX() + 40, window.screenY() + 120);
+    idle (host, window, 300);
+    const auto before = editorPixels (window, width, height);
+
+    ASSERT_TRUE (chooseFromMainMenu (host, window, openPresetFolderItem));
+    hostwindow::movePointer (window.screenX() + 40, window.screenY() + 120);
+    idle (host, window, 200);
+    ASSERT_GT (differingPixels (before, editorPixels (window, width, height)), 2000) << "no box seen";
+
+    hostwindow::pressKey ("Return");
+    idle (host, window, 500);
+    // Only the top bar (the menu button's look, the tooltip) may differ from before.
+    const auto after = editorPixels (window, width, height);
+    const auto topBarRows = 30 * width;
+    const std::vector<unsigned int> beforeBody (before.begin() + topBarRows, before.end());
+    const std::vector<unsigned int> afterBody (after.begin() + topBarRows, after.end());
+    EXPECT_LT (differingPixels (beforeBody, afterBody), 200);
+
+    host.dispatch (effEditClose);
+    idle (host, window, 50);
 }
