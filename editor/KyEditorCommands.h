@@ -45,6 +45,10 @@ public:
     static constexpr int pasteFromClipboardId = 100000034;
     static constexpr int useOpenGLId = 100000035;
 
+    // Told when OpenGL is chosen (stored or from the menu) on a display that has none.
+    static constexpr const char* openGLUnavailableMessage = "No OpenGL on this display.\n"
+                                                            "The editor draws without it.";
+
     // Clipboard text longer than this is no state of ours and is not parsed.
     static constexpr int maxClipboardChars = 16 * 1024 * 1024;
 

@@ -221,9 +221,22 @@ void KyEditorCommands::toggleOpenGL()
     const bool on = processor_.isOpenGLOn_;
 
     if (on)
+    {
         editor_.detachOpenGL();
+    }
     else
-        editor_.setRenderingEngine (editor_.getRenderingEngines().indexOf (openGLEngineName));
+    {
+        const int openGL = editor_.getRenderingEngines().indexOf (openGLEngineName);
+
+        // Where the display offers no OpenGL, the editor stays in software and the choice off.
+        if (openGL < 0)
+        {
+            dialogs_.showMessage (openGLUnavailableMessage);
+            return;
+        }
+
+        editor_.setRenderingEngine (openGL);
+    }
 
     processor_.isOpenGLOn_ = ! on;
 }

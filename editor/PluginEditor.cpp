@@ -45,7 +45,14 @@ KyzanvellAudioProcessorEditor::KyzanvellAudioProcessorEditor (KyzanvellAudioProc
     tooltipBar_.setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
 
     if (processor_.isOpenGLOn_)
-        setRenderingEngine (getRenderingEngines().indexOf (openGLEngineName));
+    {
+        const int openGL = getRenderingEngines().indexOf (openGLEngineName);
+
+        // Where the display has no OpenGL the editor draws in software; the choice goes off
+        // once the editor is on screen (parentHierarchyChanged).
+        if (openGL >= 0)
+            setRenderingEngine (openGL);
+    }
 
     // The remembered size passes through the same limits and ratio as a drag of the corner,
     // so a settings file with a tiny, huge or flat size still opens a usable window.
@@ -81,6 +88,27 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
 
     // Rendering stops before any component goes; the members then go in reverse order.
     openGLContext_.detach();
+}
+
+void KyzanvellAudioProcessorEditor::parentHierarchyChanged()
+{
+    PluginEditorBase::parentHierarchyChanged();
+
+    // OpenGL stored as the choice on a display without it: the choice goes off and the
+    // musician is told, once, by the editor that reaches the screen (a host may build and
+    // delete an editor only to ask for its size).
+    if (getPeer() != nullptr && processor_.isOpenGLOn_ && ! getRenderingEngines().contains (openGLEngineName))
+    {
+        processor_.isOpenGLOn_ = false;
+
+        // Not while the host's window is being joined: the box opens right after.
+        juce::Component::SafePointer<KyzanvellAudioProcessorEditor> self (this);
+        juce::MessageManager::callAsync ([self]
+        {
+            if (self != nullptr)
+                self->dialogs_.showMessage (KyEditorCommands::openGLUnavailableMessage);
+        });
+    }
 }
 
 void KyzanvellAudioProcessorEditor::setUpDefaultLook()

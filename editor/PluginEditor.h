@@ -16,6 +16,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void resize_guiBounds() override;
+    void parentHierarchyChanged() override;
 
 private:
     void setUpDefaultLook();

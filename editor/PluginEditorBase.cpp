@@ -1,4 +1,5 @@
 #include "PluginEditorBase.h"
+#include "KyDisplayOpenGL.h"
 #include "KyEditorCommandTarget.h"
 #include "PluginProcessor.h"
 
@@ -134,7 +135,9 @@ juce::StringArray PluginEditorBase::getRenderingEngines() const
     if (auto* peer = getPeer())
         engines = peer->getAvailableRenderingEngines();
 
-    engines.add (openGLEngineName);
+    if (kydisplay::offersOpenGL())
+        engines.add (openGLEngineName);
+
     return engines;
 }
 

@@ -67,7 +67,8 @@ public:
     void savePreset (const int& commandId);
 
     // The rendering engines of the window (none before it has one) followed by the OpenGL
-    // renderer, always last.
+    // renderer, last, where the display offers OpenGL (on a display without it, attaching an
+    // OpenGL context brings the host down).
     juce::StringArray getRenderingEngines() const;
     // Entry index of getRenderingEngines(): the OpenGL renderer attaches the OpenGL context
     // to the outermost parent; any other entry detaches it and asks the window to use that

@@ -775,3 +775,96 @@ TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
     host.dispatch (effEditClose);
     idle (host, window, 50);
 }
+
+namespace
+{
+// The settings file the module reads when it is created and writes when it is closed.
+std::filesystem::path settingsFile()
+{
+    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+    return std::filesystem::path (configHome != nullptr ? configHome : "/tmp") / "Tesmaro" / "KY-ZAN_vell.ini";
+}
+
+bool settingsSayOpenGL()
+{
+    std::ifstream in (settingsFile());
+    const std::string text ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    return text.find ("name=\"openglonoff\" val=\"1\"") != std::string::npos;
+}
+
+// Clicks the first step cell of track 1's block 1 and reports whether its parameter is on.
+bool stepCellTakesAClick (Host& host, hostwindow::Window& window)
+{
+    constexpr int firstGate = 3; // t1_b1_stp1
+    clickInEditor (host, window, stepCellX, stepCellY);
+    return idleUntil (host, window, [&] { return host.effect->getParameter (host.effect, firstGate) == 1.0f; }, 600);
+}
+
+constexpr int useOpenGLItem = 7;
+
+class VstEditorWithoutGLX : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (hostwindow::displayHasGLX())
+            GTEST_SKIP() << "the display offers GLX: these run under Xvfb started with -extension GLX";
+    }
+
+    void TearDown() override { std::filesystem::remove (settingsFile()); }
+};
+} // namespace
+
+// OpenGL stored as the choice, on a display without it: the editor opens and draws in
+// software, tells the musician once in a box (which holds the pointer's clicks until it is
+// answered), takes a click, and the stored choice goes off.
+TEST_F (VstEditorWithoutGLX, StoredOpenGLChoiceOpensInSoftwareAndGoesOff)
+{
+    std::filesystem::create_directories (settingsFile().parent_path());
+    std::ofstream (settingsFile()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                      "  <VALUE name=\"openglonoff\" val=\"1\"/>\n</PROPERTIES>\n";
+    {
+        Host host (KYZAN_VST_MODULE);
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        // Row 268 (between the lowest strip's cells) is the track area's grey from edge to edge,
+        // below the box.
+        ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 268, width) == width; }));
+        EXPECT_EQ (window.numDescendants(), 1) << "no OpenGL window";
+        EXPECT_FALSE (stepCellTakesAClick (host, window)) << "the box was not there to hold the click";
+        hostwindow::pressKey ("Return");
+        idle (host, window, 200);
+        EXPECT_TRUE (stepCellTakesAClick (host, window));
+
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
+    }
+    EXPECT_FALSE (settingsSayOpenGL());
+}
+
+// The main menu's "Use OpenGL" on a display without it: the editor stays in software and
+// the choice off; the box tells why.
+TEST_F (VstEditorWithoutGLX, MenuToggleCannotSwitchOpenGLOn)
+{
+    {
+        Host host (KYZAN_VST_MODULE);
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+        ASSERT_TRUE (chooseFromMainMenu (host, window, useOpenGLItem));
+        idle (host, window, 200);
+        EXPECT_EQ (window.numDescendants(), 1) << "no OpenGL window";
+        EXPECT_FALSE (stepCellTakesAClick (host, window)) << "the box was not there to hold the click";
+        hostwindow::pressKey ("Return");
+        idle (host, window, 200);
+
+        EXPECT_TRUE (stepCellTakesAClick (host, window));
+
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
+    }
+    EXPECT_FALSE (settingsSayOpenGL());
+}

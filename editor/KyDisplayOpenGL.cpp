@@ -1,0 +1,50 @@
+// The framework's X11 declarations (its display and its lock) and GLX, kept out of every
+// other file of the editor: Xlib's macros would meet the framework's names there.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "KyDisplayOpenGL.h"
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <GL/glx.h>
+#endif
+
+namespace kydisplay
+{
+namespace
+{
+bool askDisplay()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    int errorBase = 0, eventBase = 0;
+
+    if (glXQueryExtension (display, &errorBase, &eventBase) == False)
+        return false;
+
+    const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True,
+                               GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None };
+    int count = 0;
+    auto* configs = glXChooseFBConfig (display, juce::X11Symbols::getInstance()->xDefaultScreen (display),
+                                       attributes, &count);
+
+    if (configs != nullptr)
+        juce::X11Symbols::getInstance()->xFree (configs);
+
+    return configs != nullptr && count > 0;
+#else
+    return true;
+#endif
+}
+} // namespace
+
+bool offersOpenGL()
+{
+    static const bool offered = askDisplay();
+    return offered;
+}
+} // namespace kydisplay
