@@ -352,8 +352,20 @@ private:
             }
             else if (startsWith ("<!--") || startsWith ("<?"))
             {
+                const bool instruction = startsWith ("<?");
                 if (! skipSection())
                     return false;
+
+                // The framework's parser loops for ever on text that follows a processing
+                // instruction inside an element (it goes back to the instruction for the
+                // text and stops at it again).
+                if (instruction)
+                {
+                    if (! skipMarkupAround())
+                        return false;
+                    if (p != end && *p != '<')
+                        return fail ("it holds text after a processing instruction inside an element");
+                }
             }
             else if (startsWith ("<!"))
             {

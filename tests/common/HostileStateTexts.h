@@ -69,6 +69,8 @@ inline std::vector<StateTextCase> hostileStateTexts (const std::string& state)
         { "far more snapshots under a track", insertAt (good.find ("<trk1>") + 6, repeat ("<snap9/>", 40)), "more children" },
         { "nested deeper than a state",
           good.substr (0, firstSnapEnd) + "><x/></snap1>" + good.substr (firstSnapEnd + 2), "nest deeper" },
+        { "text after a processing instruction inside an element (the framework's parser loops on it)",
+          insertAt (rootTagEnd, "<?x?> text"), "text after a processing instruction" },
         { "larger than any state", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile" + std::string (5000000, 'x')),
           "larger than any state" },
     };
