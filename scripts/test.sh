@@ -34,4 +34,5 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsa
     ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" --timeout 900 -L threads --no-tests=error
 
 echo "== Fuzz build (the fuzz targets only) and a short run of each"
-bash scripts/fuzz.sh "${KYZAN_FUZZ_SECONDS:-20}"
+# A fixed seed: every run tries the same inputs in the same order, as many as its time allows.
+KYZAN_FUZZ_SEED="${KYZAN_FUZZ_SEED:-1}" bash scripts/fuzz.sh "${KYZAN_FUZZ_SECONDS:-20}"
