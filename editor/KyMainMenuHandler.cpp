@@ -241,7 +241,7 @@ int KyMainMenuHandler::presetSelectArrow (bool next, juce::String currentPath, j
 
     // A position left from a longer list counts as just past the end.
     const int p = juce::jmin (presetIndex_, n);
-    const int position = next ? (p < n - 1 ? p + 1 : 0) : (p > 0 ? p - 1 : n - 1);
+    const int position = stepPosition (p, n, next);
 
     presetIndex_ = position;
     return position + 1;

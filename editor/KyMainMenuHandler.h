@@ -41,6 +41,12 @@ public:
     // the position reached last (presetIndex_). 0 when currentPath is empty or nothing is
     // listed.
     int presetSelectArrow (bool next, juce::String currentPath, juce::String folder);
+    // The list position an arrow goes to from position p of n entries (0-based), round
+    // the ends.
+    static int stepPosition (int p, int n, bool next) noexcept
+    {
+        return next ? (p < n - 1 ? p + 1 : 0) : (p > 0 ? p - 1 : n - 1);
+    }
 
     // The folder to list for a preset folder setting, or an empty File when it is empty,
     // relative, missing or the file system root.

@@ -257,8 +257,7 @@ void KyPresetCommands::stepPreset (bool next)
         }
 
         passedOver.add (whyNot);
-        const int p = id - 1;
-        const int position = next ? (p < n - 1 ? p + 1 : 0) : (p > 0 ? p - 1 : n - 1);
+        const int position = KyMainMenuHandler::stepPosition (id - 1, n, next);
         handler_.presetIndex_ = position;
         id = position + 1;
     }
