@@ -1,0 +1,29 @@
+#pragma once
+
+// Marks a host's own parameter write (the module's VST2 entry opens a scope around the
+// framework client's setParameter), on whatever thread the host makes it.
+//
+// The model uses it to tell the host's write from the writes the plugin makes while the
+// framework notifies it: work that must not run inside the framework's callbacks (it would
+// run under their locks, and its first write would be taken for the host's own echo) is
+// handed to runAfterWrite and runs when the host's call has left the framework, still on
+// the host's thread, before the call returns to the host.
+class KyHostWriteScope
+{
+public:
+    KyHostWriteScope() noexcept;
+    // The outermost scope runs the work handed over during the write.
+    ~KyHostWriteScope();
+
+    // True on a thread inside a host's parameter write.
+    static bool isActive() noexcept;
+
+    // Inside a host write: fn (context) runs once when the outermost scope closes (one
+    // slot: a later call for the same write replaces an earlier one). Outside: false,
+    // nothing is kept.
+    static bool runAfterWrite (void (*fn) (void*), void* context) noexcept;
+
+private:
+    KyHostWriteScope (const KyHostWriteScope&) = delete;
+    KyHostWriteScope& operator= (const KyHostWriteScope&) = delete;
+};

@@ -1,0 +1,104 @@
+// The module's VST2 entry points. Every effect is made by the framework's client
+// (KyJuceVst2Client.cpp); the entry points put two calls of its binary interface in front
+// of the client's own:
+// - setParameter opens a host-write scope around the client's call (the model then knows
+//   the write is the host's own) and drops a value that is not a number, which no
+//   parameter can hold;
+// - the dispatcher closes an open editor the way effEditClose does before effClose: the
+//   client's effClose deletes the editor without the guard it takes for effEditClose,
+//   and a host may close an effect without closing its editor first.
+
+#include <pluginterfaces/fst/fst.h>
+
+#include "KyHostWriteScope.h"
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <set>
+
+extern "C" AEffect* kyJuceVSTPluginMain (audioMasterCallback audioMaster);
+
+namespace
+{
+// The client's own functions, the same for every effect it makes.
+std::atomic<AEffectDispatcherProc> clientDispatcher { nullptr };
+std::atomic<AEffectSetParameterProc> clientSetParameter { nullptr };
+
+// Effects whose editor is open (message thread, the host's editor calls).
+std::mutex openEditorsLock;
+std::set<AEffect*> openEditors;
+
+void setParameterEntry (AEffect* effect, int index, float value)
+{
+    if (std::isnan (value))
+        return;
+
+    const KyHostWriteScope hostWrite;
+    clientSetParameter.load() (effect, index, value);
+}
+
+t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
+{
+    const auto client = clientDispatcher.load();
+
+    switch (opcode)
+    {
+        case effEditOpen:
+        {
+            const auto result = client (effect, opcode, index, value, ptr, opt);
+            const std::lock_guard<std::mutex> guard (openEditorsLock);
+            openEditors.insert (effect);
+            return result;
+        }
+
+        case effEditClose:
+        {
+            {
+                const std::lock_guard<std::mutex> guard (openEditorsLock);
+                openEditors.erase (effect);
+            }
+            return client (effect, opcode, index, value, ptr, opt);
+        }
+
+        case effClose:
+        {
+            bool editorOpen = false;
+            {
+                const std::lock_guard<std::mutex> guard (openEditorsLock);
+                editorOpen = openEditors.erase (effect) != 0;
+            }
+            if (editorOpen)
+                client (effect, effEditClose, 0, 0, nullptr, 0.0f);
+            return client (effect, opcode, index, value, ptr, opt);
+        }
+
+        default:
+            return client (effect, opcode, index, value, ptr, opt);
+    }
+}
+
+AEffect* createEffect (audioMasterCallback audioMaster)
+{
+    auto* effect = kyJuceVSTPluginMain (audioMaster);
+    if (effect == nullptr)
+        return nullptr;
+
+    clientDispatcher = effect->dispatcher;
+    clientSetParameter = effect->setParameter;
+    effect->dispatcher = dispatcherEntry;
+    effect->setParameter = setParameterEntry;
+    return effect;
+}
+} // namespace
+
+extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback audioMaster)
+{
+    return createEffect (audioMaster);
+}
+
+extern "C" __attribute__ ((visibility ("default"))) AEffect* kyMainEntry (audioMasterCallback audioMaster) asm ("main");
+extern "C" __attribute__ ((visibility ("default"))) AEffect* kyMainEntry (audioMasterCallback audioMaster)
+{
+    return createEffect (audioMaster);
+}
