@@ -1,6 +1,14 @@
 #include "PluginSettingState.h"
 #include "KySafeFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 namespace
 {
 // An XDG base folder: the variable when it holds an absolute path, else the fallback
@@ -31,6 +39,58 @@ int readInt (juce::PropertiesFile& file, const juce::String& key, int fallback)
 }
 
 constexpr int maxWindowSide = 16384;
+
+// Instances of one process write the settings file one at a time.
+std::mutex& settingsFileMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// An advisory lock on the settings folder (flock), which other processes of the plugin
+// take for their writes too. It waits at most about two seconds for another process's
+// write; without it the write goes ahead (a lost race costs at most that process's keys).
+class SettingsFolderLock
+{
+public:
+    explicit SettingsFolderLock (const juce::File& folder)
+    {
+        // O_DIRECTORY: whatever else has the folder's name is not opened (nor waited on).
+        fd_ = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0)
+            return;
+        for (int attempt = 0; attempt < 400; ++attempt)
+        {
+            if (::flock (fd_, LOCK_EX | LOCK_NB) == 0)
+                return;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    ~SettingsFolderLock()
+    {
+        if (fd_ >= 0)
+            ::close (fd_); // releases the lock
+    }
+
+    SettingsFolderLock (const SettingsFolderLock&) = delete;
+    SettingsFolderLock& operator= (const SettingsFolderLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// The keys and texts of a settings file's bytes, read the way the framework's properties
+// file reads its XML form; none when the bytes are no such file.
+juce::StringPairArray settingsInBytes (const juce::MemoryBlock& bytes)
+{
+    juce::StringPairArray values (false);
+    if (auto root = juce::XmlDocument::parse (bytes.toString()); root != nullptr && root->hasTagName ("PROPERTIES"))
+        for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
+            if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
+                values.set (name, e->getStringAttribute ("val"));
+    return values;
+}
 } // namespace
 
 PluginSettingState::PluginSettingState()
@@ -90,6 +150,12 @@ void PluginSettingState::loadSettingFile()
     if (file == nullptr)
         return;
 
+    presetLocation_ = getDefaultPresetFolder().getFullPathName();
+    loadedValues_ = settingValues();
+    for (const auto& key : loadedValues_.getAllKeys())
+        if (file->containsKey (key))
+            loadedValues_.set (key, file->getValue (key));
+
     presetLocation_ = file->containsKey ("presetLocation") ? file->getValue ("presetLocation")
                                                             : getDefaultPresetFolder().getFullPathName();
     isOpenGLOn_ = readInt (*file, "openglonoff", 0) != 0;
@@ -120,6 +186,21 @@ void PluginSettingState::setWindowSize (int width, int height)
     }
 }
 
+juce::StringPairArray PluginSettingState::settingValues() const
+{
+    juce::StringPairArray values (false);
+    const bool hasSize = windowWidth_ > 0;
+    values.set ("presetLocation", presetLocation_.toString());
+    values.set ("openglonoff", juce::var (isOpenGLOn_).toString());
+    values.set ("window_width", juce::String (hasSize ? windowWidth_ : defaultWindowWidth_));
+    values.set ("window_height", juce::String (hasSize ? windowHeight_ : defaultWindowHeight_));
+
+    for (int m = 0; m < 8; ++m)
+        for (int t = 0; t < 8; ++t)
+            values.set (noteSetKeyNames_.at (m) + juce::String (t + 1), juce::String (trkOutNoteSets_[m][t]));
+    return values;
+}
+
 void PluginSettingState::updateAndSaveSettingFile()
 {
     if (settingsFileUnreadable_)
@@ -129,16 +210,43 @@ void PluginSettingState::updateAndSaveSettingFile()
     if (file == nullptr)
         return;
 
-    const bool hasSize = windowWidth_ > 0;
-    file->setValue ("presetLocation", presetLocation_.toString());
-    file->setValue ("openglonoff", isOpenGLOn_);
-    file->setValue ("window_width", hasSize ? windowWidth_ : defaultWindowWidth_);
-    file->setValue ("window_height", hasSize ? windowHeight_ : defaultWindowHeight_);
+    const auto target = file->getFile();
+    target.getParentDirectory().createDirectory();
 
-    for (int m = 0; m < 8; ++m)
-        for (int t = 0; t < 8; ++t)
-            file->setValue (noteSetKeyNames_[m] + juce::String (t + 1), trkOutNoteSets_[m][t]);
+    const std::lock_guard<std::mutex> inProcess (settingsFileMutex());
+    const SettingsFolderLock otherProcesses (target.getParentDirectory());
+
+    // The file as it is now, with what other instances wrote since this one read it. One
+    // that cannot be read now is left as it is.
+    juce::StringPairArray merged (false);
+    if (KySafeFile::exists (target))
+    {
+        juce::MemoryBlock bytes;
+        if (KySafeFile::readRegularFile (target, maxSettingsFileBytes, bytes).failed())
+            return;
+        merged = settingsInBytes (bytes);
+    }
+
+    // The keys this instance changed, and any the file lacks.
+    const auto mine = settingValues();
+    bool needsWriting = false;
+    for (const auto& key : mine.getAllKeys())
+    {
+        const bool changedHere = ! loadedValues_.containsKey (key) || loadedValues_[key] != mine[key];
+        const bool missing = ! merged.containsKey (key);
+        if ((changedHere || missing) && (missing || merged[key] != mine[key]))
+        {
+            merged.set (key, mine[key]);
+            needsWriting = true;
+        }
+    }
+
+    if (! needsWriting)
+        return;
 
     const juce::ScopedLock lock (file->getLock());
-    file->saveIfNeeded();
+    file->clear();
+    for (const auto& key : merged.getAllKeys())
+        file->setValue (key, merged[key]);
+    file->save();
 }

@@ -7,7 +7,9 @@
 // The per-user settings (preset folder, OpenGL choice, window size, eight output-note
 // sets) kept in a small settings file, plus the per-instance fields the processor and the
 // editor share. The file is read once by the processor constructor and written once by
-// its destructor.
+// its destructor. Several instances in one process (or several processes) share the file:
+// an instance's close writes only the keys it changed since it read the file, merged into
+// the file as it is then, so it never undoes what another instance's close wrote.
 class PluginSettingState
 {
 public:
@@ -52,6 +54,14 @@ private:
     // than maxSettingsFileBytes, no permission): the defaults are used and the file is
     // never overwritten. Written by loadSettingFile, read by updateAndSaveSettingFile.
     bool settingsFileUnreadable_ = false;
+
+    // Every key's text as this instance would write it now.
+    juce::StringPairArray settingValues() const;
+
+    // Every key's text as this instance read it: the file's own text where the file held
+    // the key, else the default's. A key whose text now differs was changed here. Written
+    // by loadSettingFile, read by updateAndSaveSettingFile.
+    juce::StringPairArray loadedValues_ { false };
 
     JUCE_DECLARE_NON_COPYABLE (PluginSettingState)
 };

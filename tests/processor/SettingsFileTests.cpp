@@ -203,6 +203,82 @@ TEST (SettingsFile, AFileThatCannotBeReadLeavesTheDefaultsAndIsNeverOverwritten)
     settingsFile().deleteRecursively();
 }
 
+// Every instance wrote its whole copy of the settings when it closed: with two instances
+// open, the one closed last undid what the other had changed (and with no settings file
+// yet, even one that changed nothing did).
+TEST (SettingsFile, OneInstancesCloseDoesNotUndoAnothersSettings)
+{
+    struct Case
+    {
+        const char* what;
+        bool fileBefore;   // a settings file with the defaults exists when both open
+        bool resizerFirst; // the instance that resized its editor closes first
+    };
+    const Case cases[] = {
+        { "file, resizer closes first", true, true },
+        { "file, OpenGL instance closes first", true, false },
+        { "no file, resizer closes first", false, true },
+        { "no file, OpenGL instance closes first", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().deleteFile();
+        if (c.fileBefore)
+        {
+            KyzanvellAudioProcessor first; // writes the defaults
+        }
+        ASSERT_EQ (settingsFile().existsAsFile(), c.fileBefore);
+
+        auto resizer = std::make_unique<KyzanvellAudioProcessor>();
+        auto openGL = std::make_unique<KyzanvellAudioProcessor>();
+        resizer->setWindowSize (1064, 397);
+        openGL->isOpenGLOn_ = true;
+
+        if (c.resizerFirst)
+            resizer.reset();
+        openGL.reset();
+        resizer.reset();
+
+        KyzanvellAudioProcessor reopened;
+        EXPECT_EQ (reopened.windowWidth_, 1064);
+        EXPECT_EQ (reopened.windowHeight_, 397);
+        EXPECT_TRUE (reopened.isOpenGLOn_);
+        EXPECT_EQ (reopened.trkOutNoteSets_[2][4], 40);
+    }
+    settingsFile().deleteFile();
+}
+
+// What another instance changed in between is kept, and what this one changed goes in:
+// also keys of a file that this version does not know, and a key only the other wrote.
+TEST (SettingsFile, CloseMergesItsChangesIntoTheFileAsItIsNow)
+{
+    settingsFile().deleteFile();
+    settingsFile().getParentDirectory().createDirectory();
+    ASSERT_TRUE (settingsFile().replaceWithText (propertiesXml (completeSettings())));
+
+    {
+        KyzanvellAudioProcessor p;
+        p.trkOutNoteSets_[4][2] = 77;
+
+        // Another instance (or process) writes in between.
+        ASSERT_TRUE (settingsFile().replaceWithText (propertiesXml (with (with (completeSettings(), "window_width", "1200"),
+                                                                         "window_height", "448"))
+                                                     .replace ("</PROPERTIES>", "<VALUE name=\"later_key\" val=\"7\"/></PROPERTIES>")));
+    }
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile written (settingsFile(), options);
+    EXPECT_EQ (written.getIntValue ("set5_trk3"), 77);
+    EXPECT_EQ (written.getIntValue ("window_width"), 1200);
+    EXPECT_EQ (written.getIntValue ("window_height"), 448);
+    EXPECT_EQ (written.getValue ("presetLocation"), "/tmp/my presets");
+    EXPECT_EQ (written.getIntValue ("later_key"), 7);
+    settingsFile().deleteFile();
+}
+
 TEST (OutputNoteSets, ApplyToTheEightTracksInOneUndoStep)
 {
     KyzanvellAudioProcessor p;
