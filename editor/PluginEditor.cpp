@@ -1,4 +1,5 @@
 #include "PluginEditor.h"
+#include "KyDefaultLook.h"
 #include "KyZAN_Layout.h"
 #include "PluginProcessor.h"
 #include <utility>
@@ -72,13 +73,9 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
     dialogs_.dismissAll();
     juce::PopupMenu::dismissAllActiveMenus();
 
-    // Another editor of the plugin may have made its own look the default since; leave
-    // that one in place.
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &defaultLook_)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-        juce::Typeface::clearTypefaceCache();
-    }
+    // The default look goes to another open editor's look, or back to the framework's own
+    // when this was the last editor open.
+    KyDefaultLook::leave (defaultLook_);
 
     setAllButton_.setLookAndFeel (nullptr);
     trkOutNoteMenuButton_.setLookAndFeel (nullptr);
@@ -117,10 +114,7 @@ void KyzanvellAudioProcessorEditor::setUpDefaultLook()
     using TB = juce::TextButton;
     using PM = juce::PopupMenu;
 
-    // Typefaces looked up under an earlier default are cached by name; the cache is cleared
-    // so the embedded faces take over.
-    juce::LookAndFeel::setDefaultLookAndFeel (&defaultLook_);
-    juce::Typeface::clearTypefaceCache();
+    KyDefaultLook::enter (defaultLook_);
 
     const std::pair<int, juce::uint32> defaultColours[] = {
         { AW::backgroundColourId, 0xcc040404 }, { AW::textColourId, 0xbbffffff }, { AW::outlineColourId, 0xffffffff },
