@@ -94,6 +94,21 @@ void Window::focusPlugin()
     XSync (d, False);
 }
 
+void Window::exposePlugin()
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return;
+
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (XQueryTree (d, window, &root, &parent, &children, &n) != 0 && n > 0)
+        XClearArea (d, children[0], 0, 0, 0, 0, True);
+    if (children != nullptr)
+        XFree (children);
+    XSync (d, False);
+}
+
 int Window::numChildren() const
 {
     auto* d = static_cast<Display*> (display);
@@ -159,10 +174,16 @@ std::vector<Area> otherTopLevelWindows (unsigned long hostWindow)
         return found;
 
     XSync (d, False);
+    // A window of the plugin may go between the listing and the question about it: the
+    // error that answers the question is ignored (the default handler ends the process).
+    const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
     if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &n) == 0)
+    {
+        XSetErrorHandler (previousHandler);
         return found;
+    }
     for (unsigned int i = 0; i < n; ++i)
     {
         XWindowAttributes attributes {};
@@ -172,7 +193,18 @@ std::vector<Area> otherTopLevelWindows (unsigned long hostWindow)
     }
     if (children != nullptr)
         XFree (children);
+    XSync (d, False);
+    XSetErrorHandler (previousHandler);
     return found;
+}
+
+void exposeWindow (unsigned long id)
+{
+    if (auto* d = pointerDisplay())
+    {
+        XClearArea (d, id, 0, 0, 0, 0, True);
+        XSync (d, False);
+    }
 }
 
 bool displayHasGLX()

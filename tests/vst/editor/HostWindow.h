@@ -30,6 +30,10 @@ public:
     // when the musician clicks into the plugin (typing into the editor needs it).
     void focusPlugin();
 
+    // Asks the plugin's window inside the host window to paint all of itself again (an
+    // expose event, as when a window that covered it goes away).
+    void exposePlugin();
+
     // The number of child windows the plugin has put into the host window.
     int numChildren() const;
     // The number of windows below the host window at any depth (the plugin's window and,
@@ -55,6 +59,9 @@ struct Area
 // The mapped top-level windows of the display other than the host window given (the
 // plugin's own windows: menus, boxes, dialogs).
 std::vector<Area> otherTopLevelWindows (unsigned long hostWindow);
+
+// Asks a window (a menu's, a box's) to paint all of itself again.
+void exposeWindow (unsigned long id);
 
 // Whether the X server offers the GLX extension (Xvfb started with "-extension GLX" does not).
 bool displayHasGLX();

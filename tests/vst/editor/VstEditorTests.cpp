@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -774,6 +775,216 @@ TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
+}
+
+namespace
+{
+// Two instances of the plugin in one host process, each with its editor open in a host
+// window of its own: the first above, the second below it.
+struct TwoEditors
+{
+    TwoEditors()
+    {
+        const auto [width, height] = editorSize (first);
+        w = width;
+        h = height;
+        firstWindow = std::make_unique<hostwindow::Window> (60, 40, w, h);
+        secondWindow = std::make_unique<hostwindow::Window> (60, 760, w, h);
+        first.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (firstWindow->id()));
+        second.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (secondWindow->id()));
+    }
+
+    bool painted()
+    {
+        return idleUntil (first, *firstWindow, [&] { return greyPixelsInRow (*firstWindow, 250, w) > w / 2; })
+            && idleUntil (second, *secondWindow, [&] { return greyPixelsInRow (*secondWindow, 250, w) > w / 2; });
+    }
+
+    // The plugin's windows outside both host windows (the first editor's menu).
+    std::vector<hostwindow::Area> pluginWindows() const
+    {
+        std::vector<hostwindow::Area> found;
+        for (const auto& a : hostwindow::otherTopLevelWindows (firstWindow->id()))
+            if (a.id != secondWindow->id())
+                found.push_back (a);
+        return found;
+    }
+
+    // The first editor and whatever window of the plugin is open besides, painted anew
+    // (as when a window that covered them goes away) and read from the screen.
+    std::vector<unsigned int> firstRepainted()
+    {
+        firstWindow->exposePlugin();
+        for (const auto& a : pluginWindows())
+            hostwindow::exposeWindow (a.id);
+        idle (first, *firstWindow, 400);
+
+        auto pixels = editorPixels (*firstWindow, w, h);
+        for (const auto& a : pluginWindows())
+        {
+            std::vector<unsigned int> rgb;
+            firstWindow->grab (a.x, a.y, a.width, a.height, rgb);
+            pixels.insert (pixels.end(), rgb.begin(), rgb.end());
+        }
+        return pixels;
+    }
+
+    // The host windows outlive the plugins (declared first, destroyed last).
+    std::unique_ptr<hostwindow::Window> firstWindow, secondWindow;
+    Host first { KYZAN_VST_MODULE };
+    Host second { KYZAN_VST_MODULE };
+    int w = 0, h = 0;
+};
+// Opens the first editor's main menu with the real pointer.
+bool openMainMenu (Host& host, hostwindow::Window& window)
+{
+    clickInEditor (host, window, menuButtonX, menuButtonY);
+    return idleUntil (host, window, [&]
+    {
+        for (const auto& a : hostwindow::otherTopLevelWindows (window.id()))
+            if (a.height == mainMenuHeight)
+                return true;
+        return false;
+    });
+}
+} // namespace
+
+// Each editor made its own look the process's default and reset the default when it
+// closed: closing the editor opened last left the other one drawn in the framework's look
+// (fonts of the title and logo, label sizes, menus, the About box) until it was reopened.
+TEST (VstEditor, ClosingOneEditorLeavesAnothersLookAlone)
+{
+    struct Case
+    {
+        const char* name;
+        bool (*open) (Host&, hostwindow::Window&); // opens something in the first editor
+    };
+    const Case cases[] = {
+        { "editor alone", [] (Host&, hostwindow::Window&) { return true; } },
+        { "main menu open", openMainMenu },
+        { "About box open", [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, aboutItem); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TwoEditors editors;
+        ASSERT_TRUE (editors.painted());
+        ASSERT_TRUE (c.open (editors.first, *editors.firstWindow));
+        // The pointer rests on the first editor's tooltip bar, where it shows no tip.
+        hostwindow::movePointer (editors.firstWindow->screenX() + 840, editors.firstWindow->screenY() + 320);
+        const auto before = editors.firstRepainted();
+
+        editors.second.dispatch (effEditClose);
+        idle (editors.first, *editors.firstWindow, 200);
+        auto after = editors.firstRepainted();
+
+        // The other editor's close may have closed the menu (the framework's menus close
+        // together): then the first editor's menu is opened again for the comparison.
+        if (after.size() < before.size() && editors.pluginWindows().empty() && c.open == openMainMenu)
+        {
+            ASSERT_TRUE (openMainMenu (editors.first, *editors.firstWindow));
+            hostwindow::movePointer (editors.firstWindow->screenX() + 840, editors.firstWindow->screenY() + 320);
+            after = editors.firstRepainted();
+        }
+        EXPECT_EQ (after.size(), before.size()) << "a window of the first editor opened, closed or changed its size";
+        if (after.size() == before.size())
+            EXPECT_EQ (differingPixels (before, after), 0);
+
+        editors.first.dispatch (effEditClose);
+        idle (editors.first, *editors.firstWindow, 100);
+    }
+}
+
+// A host closing a project or deleting a track may close the plugin with its editor still
+// open: the framework's client deleted the editor there without the guard it takes for
+// effEditClose, and its repaint timer read the freed window (a crash in some runs, a use
+// after free in every sanitizer run). One instance, and three closed in turn while the
+// host plays all of them.
+TEST (VstEditor, ClosingThePluginWithItsEditorOpenWhilePlaying)
+{
+    for (const int instances : { 1, 3 })
+    {
+        for (int run = 0; run < 6; ++run)
+        {
+            SCOPED_TRACE ("instances " + std::to_string (instances) + ", run " + std::to_string (run));
+            std::vector<std::unique_ptr<Host>> hosts;
+            std::vector<std::unique_ptr<hostwindow::Window>> windows;
+            for (int i = 0; i < instances; ++i)
+            {
+                hosts.push_back (std::make_unique<Host> (KYZAN_VST_MODULE));
+                auto* e = hosts.back()->effect;
+                for (int step = 0; step < 8; ++step)
+                    e->setParameter (e, 3 + step, 1.0f);
+                hosts.back()->start (44100.0, 512);
+                hosts.back()->timeInfo.tempo = 120.0;
+                hosts.back()->timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+                const auto [width, height] = editorSize (*hosts.back());
+                windows.push_back (std::make_unique<hostwindow::Window> (40 + 30 * i, 40 + 360 * i, width, height));
+                hosts.back()->dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (windows.back()->id()));
+            }
+
+            // One audio thread plays every instance still open.
+            std::atomic<int> playing { instances };
+            std::atomic<int> rounds { 0 };
+            std::atomic<bool> stop { false };
+            std::thread audio ([&]
+            {
+                while (! stop)
+                {
+                    const int n = playing;
+                    for (int j = 0; j < n; ++j)
+                        hosts[(size_t) j]->process (512);
+                    ++rounds;
+                    sleepMs (5);
+                }
+            });
+
+            // One GUI thread idles every open editor; the host then closes the plugins one by
+            // one (the last opened first) without closing their editors.
+            for (int i = instances; --i >= 0;)
+            {
+                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (150 + 37 * run);
+                while (std::chrono::steady_clock::now() < end)
+                {
+                    for (int j = 0; j <= i; ++j)
+                    {
+                        hosts[(size_t) j]->dispatch (effEditIdle);
+                        windows[(size_t) j]->pumpEvents();
+                    }
+                    sleepMs (4);
+                }
+                EXPECT_EQ (windows[(size_t) i]->numChildren(), 1);
+
+                // The audio thread leaves this instance before the host closes it.
+                playing = i;
+                const int seen = rounds;
+                while (rounds < seen + 2)
+                    sleepMs (1);
+                hosts[(size_t) i]->dispatch (effMainsChanged, 0, 0);
+                hosts[(size_t) i]->dispatch (effClose);
+                hosts[(size_t) i]->effect = nullptr;
+
+                // No window of the closed plugin is left, the others keep theirs.
+                for (int k = 0; k < 20; ++k)
+                {
+                    for (int j = 0; j < i; ++j)
+                        hosts[(size_t) j]->dispatch (effEditIdle);
+                    sleepMs (5);
+                }
+                EXPECT_EQ (windows[(size_t) i]->numChildren(), 0);
+                EXPECT_TRUE (hostwindow::otherTopLevelWindows (windows[(size_t) i]->id()).size() <= (size_t) instances - 1)
+                    << "a window of the plugin outlived it";
+                for (int j = 0; j < i; ++j)
+                    EXPECT_EQ (windows[(size_t) j]->numChildren(), 1);
+            }
+
+            stop = true;
+            audio.join();
+            hosts.clear();
+            windows.clear();
+        }
+    }
 }
 
 namespace
