@@ -58,7 +58,7 @@ private:
 };
 
 PluginEditorBase::PluginEditorBase (KyzanvellAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor_ (p)
+    : juce::AudioProcessorEditor (p), openGesturesEnd_ (p.undoStepHold_), processor_ (p)
 {
     commandTarget_ = std::make_unique<CommandTarget> (*this);
     commands_ = std::make_unique<KyEditorCommands> (processor_, *this, dialogs_, *commandTarget_);

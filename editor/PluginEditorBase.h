@@ -10,6 +10,7 @@
 #include "KyFrameworkDialogs.h"
 #include "KyMainMenuHandler.h"
 #include "KyZAN_GuiMain.h"
+#include "KyUndoStepHold.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "TooltipComponent.h"
 
@@ -78,6 +79,10 @@ public:
     // The size the window takes for a wanted size: the width within the limits, the height
     // following from it by the fixed aspect ratio (and within its limits).
     juce::Rectangle<int> constrainedSize (int width, int height);
+
+    // Declared first, so it goes after every panel: a change gesture a panel began and did
+    // not end (a slider attachment deleted in the middle of a drag) ends then.
+    KyUndoStepHold::EditorScope openGesturesEnd_;
 
     KyCLAF_Main defaultLook_;
     KyCLAF_SetAllMasterChainerButton setAllLook_;

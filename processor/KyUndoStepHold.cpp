@@ -37,14 +37,32 @@ void KyUndoStepHold::release()
         restartUndoTimer_();
 }
 
-void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
+void KyUndoStepHold::endOpenGestures()
 {
-    if (isMessageThread())
-        hold();
+    jassert (isMessageThread());
+    // Each end reaches audioProcessorParameterChangeGestureEnd, which counts it off.
+    const auto open = openGestures_;
+    const auto& parameters = processor_.getParameters();
+    for (const auto& [index, count] : open)
+        if (juce::isPositiveAndBelow (index, parameters.size()))
+            for (int i = 0; i < count; ++i)
+                parameters[index]->endChangeGesture();
+    openGestures_.clear();
 }
 
-void KyUndoStepHold::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int)
+void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (isMessageThread())
-        release();
+    if (! isMessageThread())
+        return;
+    ++openGestures_[index];
+    hold();
+}
+
+void KyUndoStepHold::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    if (! isMessageThread())
+        return;
+    if (const auto it = openGestures_.find (index); it != openGestures_.end() && --it->second <= 0)
+        openGestures_.erase (it);
+    release();
 }

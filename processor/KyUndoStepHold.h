@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <functional>
+#include <map>
 
 // Keeps what one press writes, from the press to its release, in one undo step. A press
 // is a change gesture begun on the message thread (a stroke over sliders, a drag, a
@@ -25,6 +26,23 @@ public:
     // True while a press is held: the undo timer then closes no step.
     bool isHeld() const noexcept { return held_ > 0; }
 
+    // Ends every change gesture begun on the message thread that is still open (the host is
+    // told of each end). The framework's slider attachment ends none when it is deleted, so
+    // an editor closed in the middle of a drag would hold the undo step open for good.
+    void endOpenGestures();
+
+    // Ends the open gestures when it goes: the editor holds one that goes after its panels.
+    class EditorScope
+    {
+    public:
+        explicit EditorScope (KyUndoStepHold& hold) : hold_ (hold) {}
+        ~EditorScope() { hold_.endOpenGestures(); }
+
+    private:
+        KyUndoStepHold& hold_;
+        JUCE_DECLARE_NON_COPYABLE (EditorScope)
+    };
+
 private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
@@ -35,6 +53,9 @@ private:
     juce::UndoManager& undoManager_;
     std::function<void()> restartUndoTimer_;
     int held_ = 0; // message thread
+    // Gestures begun on the message thread and not ended yet: parameter index -> count
+    // (message thread).
+    std::map<int, int> openGestures_;
 
     JUCE_DECLARE_NON_COPYABLE (KyUndoStepHold)
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "KyBlockChainer_GridUnit.h"
 #include "KyChainerSeqMode_MsliderUnit.h"
+#include "PluginEditor.h"
 #include "PanelFixture.h"
 #include "RealMouse.h"
 #include <map>
@@ -201,5 +202,63 @@ TEST (OneStrokeOneUndoStep, ASurfaceDeletedInTheMiddleOfAStrokeEndsItsGesture)
         EXPECT_EQ (fx.value ("t1_b1_stp1"), 0.0f);
         EXPECT_EQ (fx.value (ids[2]), stroked);
         window.removeFromDesktop();
+    }
+}
+
+// The framework's slider attachment ends no change gesture when it is deleted: an editor
+// closed in the middle of a drag on the swing knob or the random-range knob held its undo
+// step open for good, and every later edit joined that one step.
+TEST (OneStrokeOneUndoStep, AKnobDragCutOffByTheEditorsCloseLeavesNoUndoStepOpen)
+{
+    for (const bool swing : { false, true })
+    {
+        SCOPED_TRACE (swing ? "swing knob" : "random-range knob");
+        kypanel::PanelFixture fx;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.processor.createEditorIfNeeded());
+        auto* ours = dynamic_cast<KyzanvellAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (ours, nullptr);
+        kymouse::moveTo ({ 5, 5 });
+        kymouse::showOnScreen (*editor, { 100, 100 });
+        // A click on the logo: the framework saw no release of the last case's drag (its
+        // window had gone), and takes the next press for a drag until it sees one.
+        kymouse::click (*editor, { 40, 12 });
+        fx.pump (150);
+        fx.processor.undoManager_->clearUndoHistory();
+        fx.resetCounts();
+
+        auto& upper = *ours->guiMain_->upperPanel_;
+        juce::Slider& knob = swing ? upper.chainerLfoMain_->swingPanel_->amountKnob_ : upper.msliderMain_->rndRangeKnob_;
+        const juce::String knobId (swing ? "swg_amt" : "msldr_rndrange");
+        ASSERT_TRUE (knob.isShowing());
+
+        // The drag begins; the host closes the editor before the button comes up.
+        const auto centre = knob.getLocalBounds().getCentre();
+        kymouse::moveTo (knob, centre);
+        kymouse::press();
+        kymouse::glide (knob, centre, centre + juce::Point<int> (0, -12), 6);
+        ASSERT_EQ (fx.gestureBegins (knobId), 1);
+        fx.processor.editorBeingDeleted (editor.get());
+        editor.reset();
+        kymouse::release();
+        fx.pump (100);
+
+        EXPECT_TRUE (fx.gesturesPaired (knobId)) << "the host saw the begun edit never end";
+        EXPECT_FALSE (fx.processor.undoStepHold_.isHeld());
+
+        // Four edits 200 ms apart: each is undone by its own Undo, the last first.
+        const juce::String edits[] = { "t1_b1_stp1", "t1_b1_stp2", "t1_b1_stp3", "t1_b1_stp4" };
+        for (const auto& id : edits)
+        {
+            fx.setFromHost (id, 1.0f);
+            fx.pump (200);
+        }
+        for (int undone = 3; undone >= 0; --undone)
+        {
+            SCOPED_TRACE ("undo of edit " + juce::String (undone + 1));
+            EXPECT_TRUE (fx.processor.undoManager_->undo());
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ (fx.value (edits[i]), i < undone ? 1.0f : 0.0f) << edits[i];
+        }
+        kymouse::moveTo ({ 5, 5 });
     }
 }
