@@ -1,5 +1,6 @@
 #include "KyChainerSeqMode_GridUnit.h"
 #include "KyZAN_Layout.h"
+#include <utility>
 
 namespace
 {
@@ -34,14 +35,18 @@ KyChainerSeqMode_GridUnit::KyChainerSeqMode_GridUnit (juce::AudioProcessorValueT
 
     const auto stem = "t" + juce::String (trkIndex_ + 1) + "_b" + juce::String (blkIndex_ + 1) + "_stp";
     for (int i = 0; i < numSteps; ++i)
+    {
         stepAttachments_[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
             apvts, stem + juce::String (i + 1), stepButtons_[(size_t) i]);
+        stepParameters_[(size_t) i] = apvts.getParameter (stem + juce::String (i + 1));
+    }
 
     setOpaque (true);
 }
 
 KyChainerSeqMode_GridUnit::~KyChainerSeqMode_GridUnit()
 {
+    endCellStroke();
     cancelPendingUpdate();
     for (auto& button : stepButtons_)
         button.setLookAndFeel (nullptr);
@@ -80,8 +85,14 @@ void KyChainerSeqMode_GridUnit::handleMouse (const juce::MouseEvent& e)
     mouseX_ = e.x;
     mouseY_ = e.y;
 
+    if (! isMouseButtonDown())
+    {
+        endCellStroke();
+        return;
+    }
+
     // Nothing to pick before the first layout has given the grid a width.
-    if (! isMouseButtonDown() || gridWidth_ <= 0.0f)
+    if (gridWidth_ <= 0.0f)
         return;
 
     // The cell follows the proportion of the whole width, clamped to the visible cells.
@@ -91,15 +102,39 @@ void KyChainerSeqMode_GridUnit::handleMouse (const juce::MouseEvent& e)
 
     if (isNewPress_)
     {
-        button.setToggleState (! button.getToggleState(), juce::sendNotification);
-        paintState_ = button.getToggleState();
+        paintState_ = ! button.getToggleState();
+        strokeCell (idx, paintState_);
         isNewPress_ = false;
     }
-    else
+    else if (button.getToggleState() != paintState_)
     {
         // A cell that already has the painted state is left alone and writes nothing.
-        button.setToggleState (paintState_, juce::sendNotification);
+        strokeCell (idx, paintState_);
     }
+}
+
+void KyChainerSeqMode_GridUnit::strokeCell (int idx, bool on)
+{
+    auto* parameter = stepParameters_[(size_t) idx];
+    if (parameter == nullptr)
+    {
+        stepButtons_[(size_t) idx].setToggleState (on, juce::sendNotification);
+        return;
+    }
+
+    if (! strokeGestures_[(size_t) idx])
+    {
+        strokeGestures_[(size_t) idx] = true;
+        parameter->beginChangeGesture();
+    }
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (on ? 1.0f : 0.0f));
+}
+
+void KyChainerSeqMode_GridUnit::endCellStroke()
+{
+    for (int i = 0; i < numSteps; ++i)
+        if (std::exchange (strokeGestures_[(size_t) i], false) && stepParameters_[(size_t) i] != nullptr)
+            stepParameters_[(size_t) i]->endChangeGesture();
 }
 
 void KyChainerSeqMode_GridUnit::resized()

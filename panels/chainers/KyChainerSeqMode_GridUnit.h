@@ -9,7 +9,9 @@
 // the step's gate parameter "t" T "_b" B "_stp" S. A press toggles the cell under the
 // pointer; dragging on paints that cell's new state onto every cell the pointer enters.
 // Cells beyond the block's step count are hidden and never touched. A one-pixel outline over
-// one cell marks the step the engine plays; the sequencer-block area moves it.
+// one cell marks the step the engine plays; the sequencer-block area moves it. A stroke
+// writes each cell it changes inside a change gesture that stays open until the release, so
+// the gestures of one stroke overlap and the whole stroke is one undo step.
 //
 // Message thread only; the attachments write through the parameter tree.
 class KyChainerSeqMode_GridUnit : public MultiSlider_MouseCover
@@ -54,6 +56,16 @@ public:
     int currentStep_ = 0;  // step whose outline is to be shown, written by the area
 
 private:
+    // Writes a cell's parameter (the attachment shows it), beginning the cell's change
+    // gesture at the stroke's first write to it.
+    void strokeCell (int idx, bool on);
+    // Ends the gestures the stroke began: on the release, and when the grid goes while a
+    // press is still held.
+    void endCellStroke();
+
+    std::array<juce::RangedAudioParameter*, numSteps> stepParameters_ {};
+    std::array<bool, numSteps> strokeGestures_ {};
+
     bool isNewPress_ = false;
     int shownStep_ = 0;    // step whose outline is opaque now
     const juce::Colour indicatorColour_ { 0xaaff8080 };

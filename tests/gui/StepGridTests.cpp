@@ -188,6 +188,53 @@ TEST (KyChainerSeqMode_GridUnit, OutsideChangesShowWithoutWriteBackAndUndoTurnsA
     s.stage.parkPointer();
 }
 
+// A stroke over the step cells was one undo step per cell (each cell's write a gesture of its
+// own): a 4-cell stroke needed four Undos. It is one step, like a stroke over the
+// multi-slider rows or the chain grid, painting on or off.
+TEST (KyChainerSeqMode_GridUnit, AStrokeOverFourCellsIsOneUndoStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int> on; // before the stroke
+        int from, to;
+        std::vector<int> onAfter;
+    };
+    const Case cases[] = {
+        { "painting on", {}, 1, 4, { 1, 2, 3, 4 } },
+        { "painting off", { 0, 2, 3, 4, 5, 7 }, 2, 5, { 0, 7 } },
+    };
+
+    GridStage s;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        s.preset (8, c.on);
+        s.fx.pump (150);
+        s.fx.processor.undoManager_->clearUndoHistory();
+
+        kymouse::moveTo (s.grid, cellCentre (c.from, 8));
+        s.stage.pressPointer (true);
+        kymouse::glide (s.grid, cellCentre (c.from, 8), cellCentre (c.from + 1, 8), 6);
+        s.fx.pump (200); // held still a while on the way
+        kymouse::glide (s.grid, cellCentre (c.from + 1, 8), cellCentre (c.to, 8), 12);
+        s.stage.pressPointer (false);
+        s.fx.pump (200);
+        ASSERT_EQ (cellsOn (s.grid), c.onAfter);
+        for (int i = c.from; i <= c.to; ++i)
+            EXPECT_TRUE (s.fx.gesturesPaired (stepId (i))) << "step " << i;
+
+        ASSERT_TRUE (s.fx.processor.undoManager_->undo());
+        EXPECT_TRUE (s.fx.pumpUntil ([&] { return cellsOn (s.grid) == c.on; }));
+        EXPECT_FALSE (s.fx.processor.undoManager_->canUndo());
+
+        ASSERT_TRUE (s.fx.processor.undoManager_->redo());
+        EXPECT_TRUE (s.fx.pumpUntil ([&] { return cellsOn (s.grid) == c.onAfter; }));
+        EXPECT_FALSE (s.fx.processor.undoManager_->canRedo());
+        s.stage.parkPointer();
+    }
+}
+
 TEST (KyChainerSeqMode_GridUnit, LayoutExamples)
 {
     kypanel::PanelFixture fx;
