@@ -219,9 +219,6 @@ TEST (OneStrokeOneUndoStep, AKnobDragCutOffByTheEditorsCloseLeavesNoUndoStepOpen
         ASSERT_NE (ours, nullptr);
         kymouse::moveTo ({ 5, 5 });
         kymouse::showOnScreen (*editor, { 100, 100 });
-        // A click on the logo: the framework saw no release of the last case's drag (its
-        // window had gone), and takes the next press for a drag until it sees one.
-        kymouse::click (*editor, { 40, 12 });
         fx.pump (150);
         fx.processor.undoManager_->clearUndoHistory();
         fx.resetCounts();
@@ -241,6 +238,15 @@ TEST (OneStrokeOneUndoStep, AKnobDragCutOffByTheEditorsCloseLeavesNoUndoStepOpen
         editor.reset();
         kymouse::release();
         fx.pump (100);
+        {
+            // The framework saw no release (its window had gone) and would take the next
+            // press anywhere for a drag: a click on a window of its own settles it.
+            juce::Component settle;
+            settle.setSize (40, 40);
+            kymouse::showOnScreen (settle, { 300, 700 });
+            kymouse::click (settle, { 20, 20 });
+            settle.removeFromDesktop();
+        }
 
         EXPECT_TRUE (fx.gesturesPaired (knobId)) << "the host saw the begun edit never end";
         EXPECT_FALSE (fx.processor.undoStepHold_.isHeld());
