@@ -1079,3 +1079,83 @@ TEST_F (VstEditorWithoutGLX, MenuToggleCannotSwitchOpenGLOn)
     }
     EXPECT_FALSE (settingsSayOpenGL());
 }
+
+namespace
+{
+// The settings file's text under a key, or nothing.
+std::string settingText (const std::string& key)
+{
+    std::ifstream in (settingsFile());
+    const std::string text ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    const std::string start = "name=\"" + key + "\" val=\"";
+    const auto at = text.find (start);
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + start.size();
+    return text.substr (from, text.find ('"', from) - from);
+}
+} // namespace
+
+// Two instances in one host process, with no settings file yet: one resizes its editor, the
+// other turns OpenGL on. Every instance wrote its whole copy of the settings when it closed,
+// so the one closed last undid the other's change.
+TEST (VstEditor, OneInstancesCloseDoesNotUndoAnothersSettings)
+{
+#if defined (__SANITIZE_ADDRESS__)
+    // Turning OpenGL on attaches JUCE 7's OpenGL context, whose leaks LeakSanitizer reports
+    // (see RendersThroughOpenGLWhenTheSettingsSaySo); the processor tests cover the file there.
+    GTEST_SKIP() << "OpenGL under LeakSanitizer";
+#endif
+    for (const bool resizerClosesFirst : { true, false })
+    {
+        SCOPED_TRACE (resizerClosesFirst ? "the resizing instance closes first" : "the OpenGL instance closes first");
+        std::filesystem::remove (settingsFile());
+        auto resizer = std::make_unique<Host> (KYZAN_VST_MODULE);
+        auto openGL = std::make_unique<Host> (KYZAN_VST_MODULE);
+
+        {
+            // The resize corner dragged as in CornerDragAsksTheHostForTheNewSize: 1000 x 373.
+            auto& host = *resizer;
+            const auto [width, height] = editorSize (host);
+            hostwindow::Window window (windowX, windowY, width, height);
+            host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+            ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+            const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
+            hostwindow::movePointer (startX, startY);
+            idle (host, window, 50);
+            hostwindow::pressButton (true);
+            idle (host, window, 50);
+            for (int i = 1; i <= 12; ++i)
+            {
+                hostwindow::movePointer (startX + 118 * i / 12, startY + 44 * i / 12);
+                idle (host, window, 20);
+            }
+            hostwindow::pressButton (false);
+            ASSERT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
+            idle (host, window, 700); // the editor remembers its size half a second after the last change
+            host.dispatch (effEditClose);
+            idle (host, window, 50);
+        }
+        {
+            auto& host = *openGL;
+            const auto [width, height] = editorSize (host);
+            hostwindow::Window window (windowX, windowY, width, height);
+            host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+            ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+            ASSERT_TRUE (chooseFromMainMenu (host, window, useOpenGLItem));
+            EXPECT_TRUE (idleUntil (host, window, [&] { return window.numDescendants() == 2; })) << "OpenGL did not come on";
+            host.dispatch (effEditClose);
+            idle (host, window, 50);
+        }
+
+        if (resizerClosesFirst)
+            resizer.reset();
+        openGL.reset();
+        resizer.reset();
+
+        EXPECT_EQ (settingText ("window_width"), "1000");
+        EXPECT_EQ (settingText ("window_height"), "373");
+        EXPECT_EQ (settingText ("openglonoff"), "1");
+    }
+    std::filesystem::remove (settingsFile());
+}
