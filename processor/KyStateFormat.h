@@ -78,4 +78,19 @@ public:
 
     // True when the bytes are well-formed UTF-8 without a zero byte.
     static bool isValidUtf8 (const char* text, size_t numBytes);
+
+    // A name from outside (a file name, a typed or loaded name) as the state may hold it:
+    // every byte that does not start a well-formed UTF-8 sequence of a Unicode character
+    // (surrogates and overlong forms included) is replaced by U+FFFD, and the result is
+    // cut after maxChars characters. The writer escapes whatever remains in a form the
+    // reader takes.
+    static juce::String validName (const juce::String& text, int maxChars);
+
+    // The names a state carries, bounded so that the largest state this program writes
+    // stays far below maxTextBytes and below what a clipboard hands over whole (about
+    // 400,000 bytes through X11): an instrument name at what a track strip shows, a preset
+    // name at a file name's length, a preset path at a path's.
+    static constexpr int maxInstrumentNameChars = 64;
+    static constexpr int maxPresetNameChars = 255;
+    static constexpr int maxPresetPathChars = 4096;
 };
