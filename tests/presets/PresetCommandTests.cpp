@@ -577,3 +577,41 @@ TEST (PresetCommands, OddFileNamesLoadedFromThePopupStillSaveStatesThatLoad)
         EXPECT_EQ (saved->getStringAttribute ("lastPresetFolder"), storedPath);
     }
 }
+
+// ">" over a thousand presets that do not load tried every one of them inside one click
+// (82 s). A pass now stops when the click's time is spent, says where, and the next click
+// goes on from there; the time is set to nothing here so every click tries one preset.
+TEST (PresetArrows, APassThatTakesTooLongStopsSaysWhereAndTheNextClickGoesOn)
+{
+    ScopedFolder presets;
+    writeOldPreset (presets / "A.zip", "A");
+    for (const auto* bad : { "b", "c", "d" })
+        writeBytes (presets / (juce::String (bad) + ".zip"), textBytes ("not a preset"));
+    writeOldPreset (presets / "E.zip", "E");
+
+    PresetSession s (presets.folder);
+    s.commands.passBudgetMs = 0.0;
+    s.processor.currentPresetPath_ = (presets / "A.zip").getFullPathName();
+
+    struct Click { bool next; const char* reached; const char* told; };
+    const Click clicks[] = {
+        { true, "A", "up to \"b\"" },
+        { true, "A", "up to \"c\"" },
+        { true, "A", "up to \"d\"" },
+        { true, "E", nullptr },
+        { false, "E", "up to \"d\"" },
+        { true, "A", nullptr },   // another direction starts afresh from the current preset
+    };
+    for (size_t i = 0; i < std::size (clicks); ++i)
+    {
+        SCOPED_TRACE ("click " + juce::String ((int) i + 1));
+        s.dialogs.messages.clear();
+        s.commands.stepPreset (clicks[i].next);
+        EXPECT_EQ (s.processor.currentPresetPath_, (presets / (juce::String (clicks[i].reached) + ".zip")).getFullPathName());
+        const auto message = s.dialogs.messages.joinIntoString ("\n");
+        if (clicks[i].told == nullptr)
+            EXPECT_TRUE (message.isEmpty()) << message;
+        else
+            EXPECT_TRUE (message.contains (clicks[i].told) && message.contains ("the next click goes on")) << message;
+    }
+}
