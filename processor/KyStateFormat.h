@@ -70,10 +70,11 @@ public:
     // says why a text is refused.
     static juce::Result checkStateText (const char* utf8, size_t numBytes);
 
-    // Parses outside text as an XML document after checkStateText let it through; null
-    // (with the reason in whyRefused, when given) otherwise. The framework's parser
-    // recurses per level and keeps what it read of a text cut short, which the check
-    // rules out.
+    // The element of outside text that checkStateText lets through, made in the check's own
+    // pass (linear in the text, without recursion; attribute values decoded, a name given
+    // twice keeps its last value, text between tags left out); null (with the reason in
+    // whyRefused, when given) otherwise. Names have to begin with a letter, '_' or ':', as
+    // the framework's elements require.
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text, juce::String* whyRefused = nullptr);
 
     // True when the bytes are well-formed UTF-8 without a zero byte.
