@@ -196,40 +196,6 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, in
     return parseStateText (juce::String::fromUTF8 (text.data(), (int) textLength));
 }
 
-bool KyStateFormat::isValidUtf8 (const char* text, size_t numBytes)
-{
-    const auto* p = reinterpret_cast<const unsigned char*> (text);
-    const auto* end = p + numBytes;
-
-    while (p < end)
-    {
-        const auto lead = *p++;
-        int extra = 0;
-
-        if (lead == 0)
-            return false;
-        if (lead < 0x80)
-            continue;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-            extra = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4)
-            extra = 3;
-        else
-            return false; // a stray continuation byte, an overlong or out-of-range lead
-
-        if (end - p < extra)
-            return false;
-
-        for (int i = 0; i < extra; ++i)
-            if ((*p++ & 0xc0) != 0x80)
-                return false;
-    }
-
-    return true;
-}
-
 namespace
 {
 // The length of the well-formed UTF-8 sequence of one Unicode character at p (at most
@@ -291,4 +257,20 @@ juce::String KyStateFormat::validName (const juce::String& text, int maxChars)
     }
 
     return juce::String::fromUTF8 (valid.data(), (int) valid.size());
+}
+
+bool KyStateFormat::isValidUtf8 (const char* text, size_t numBytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*> (text);
+    const auto* end = p + numBytes;
+
+    while (p < end)
+    {
+        const auto length = wellFormedSequenceLength (p, end);
+        if (length == 0)
+            return false; // a zero byte, a stray or missing continuation, an overlong form, a surrogate
+        p += length;
+    }
+
+    return true;
 }

@@ -77,7 +77,8 @@ public:
     // the framework's elements require.
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text, juce::String* whyRefused = nullptr);
 
-    // True when the bytes are well-formed UTF-8 without a zero byte.
+    // True when the bytes are well-formed UTF-8 without a zero byte: every sequence
+    // complete, in its shortest form, of a Unicode character (no surrogate).
     static bool isValidUtf8 (const char* text, size_t numBytes);
 
     // A name from outside (a file name, a typed or loaded name) as the state may hold it:
