@@ -68,7 +68,7 @@ inline std::vector<StateTextCase> hostileStateTexts (const std::string& state)
         { "far more attributes on a snapshot", insertAt (firstSnap + 6, manyAttributes (200)), "more attributes" },
         // A file name of surrogate bytes, as the framework writes it into the state.
         { "a preset path holding a surrogate's reference",
-          replaceFirst ("lastPresetFolder=\"", "lastPresetFolder=\"/presets/Beat &#55296;.zip"), "malformed character reference" },
+          insertAt (good.find (' '), " lastPresetFolder=\"/presets/Beat &#55296;.zip\""), "malformed character reference" },
         { "a preset name holding a surrogate's bytes", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile \xed\xa0\x80"),
           "not UTF-8" },
         { "a preset name holding an overlong form", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile \xe0\x80\xaf"),
