@@ -1,5 +1,5 @@
 // The state reader: checks outside text against the limits and the grammar of the state
-// before the framework's parser sees it.
+// and, for a text it lets through, makes the element in the same pass.
 #include "KyStateFormat.h"
 #include <cstring>
 #include <memory>

@@ -106,8 +106,8 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         return;
 
     // A host's load is no step of the undo history: undoing across it would mix the loaded
-    // snapshots with the old live values. Off the message thread the
-    // history is cleared there, after the parameter nodes have taken the loaded values.
+    // snapshots with the old live values. Off the message thread the history is cleared
+    // there, after the parameter nodes have taken the loaded values.
     if (isMessageThread())
     {
         undoManager_->clearUndoHistory();
