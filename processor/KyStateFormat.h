@@ -89,9 +89,10 @@ public:
     static juce::String validName (const juce::String& text, int maxChars);
 
     // The names a state carries, bounded so that the largest state this program writes
-    // stays far below maxTextBytes and below what a clipboard hands over whole (about
-    // 400,000 bytes through X11): an instrument name at what a track strip shows, a preset
-    // name at a file name's length, a preset path at a path's.
+    // stays far below maxTextBytes (about 474 KB on one line with every value at its
+    // longest) and names alone never push a state past what the X11 clipboard hands over
+    // whole (about 400,000 bytes): an instrument name at what a track strip shows, a
+    // preset name at a file name's length, a preset path at a path's.
     static constexpr int maxInstrumentNameChars = 64;
     static constexpr int maxPresetNameChars = 255;
     static constexpr int maxPresetPathChars = 4096;
