@@ -9,8 +9,11 @@
 //
 // Operations: save, load (the plugin), ref-save, ref-load (the yardstick), and the worst
 // texts the state reader's limits allow: worst-load (loaded), worst-save (saving what it
-// loaded), worst-refused (the same text without its last closing tag, refused).
+// loaded), worst-refused (the same text without its last closing tag, refused), and
+// dense-load: the plugin's state whose preset name is as many character references
+// ("&lt;") as fit under the size limit (about 980,000).
 #include <JuceHeader.h>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include "KyStateFormat.h"
@@ -121,6 +124,22 @@ std::string worstAllowedText (KyzanvellAudioProcessor& plugin)
     return worst.toString (format).toStdString();
 }
 
+// The plugin's state with its preset name made of character references up to the size
+// limit (at most 1,040,000): every one of them decodes to a character of the value.
+std::string referenceDenseText (KyzanvellAudioProcessor& plugin)
+{
+    auto state = plugin.getXmlStateForSaveingPreset();
+    state.setAttribute ("presetName", "@");
+    const auto text = state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()).toStdString();
+    const auto at = text.find ("presetName=\"@\"") + 12;
+    const auto numReferences = std::min<size_t> (1040000, (KyStateFormat::maxTextBytes - text.size()) / 4);
+    std::string dense;
+    dense.reserve (numReferences * 4);
+    for (size_t i = 0; i < numReferences; ++i)
+        dense += "&lt;";
+    return text.substr (0, at) + dense + text.substr (at + 1);
+}
+
 juce::MemoryBlock chunkOfText (const std::string& text)
 {
     juce::MemoryOutputStream out;
@@ -167,6 +186,13 @@ int main (int argc, char** argv)
         return 1;
     }
     const int worstValues = countAttributes (*worstXml);
+    const auto denseChunk = chunkOfText (referenceDenseText (plugin));
+    if (KyStateFormat::readChunk (denseChunk.getData(), (int) denseChunk.getSize()) == nullptr)
+    {
+        std::fprintf (stderr, "the reference-dense text is refused\n");
+        return 1;
+    }
+    KyzanvellAudioProcessor densePlugin;
     KyzanvellAudioProcessor worstPlugin;
     worstPlugin.setStateInformation (worstChunk.getData(), (int) worstChunk.getSize());
 
@@ -179,6 +205,7 @@ int main (int argc, char** argv)
         { "worst-load", worstValues, [&] { worstPlugin.setStateInformation (worstChunk.getData(), (int) worstChunk.getSize()); } },
         { "worst-save", worstValues, [&] { worstPlugin.getStateInformation (scratch); } },
         { "worst-refused", worstValues, [&] { worstPlugin.setStateInformation (refusedChunk.getData(), (int) refusedChunk.getSize()); } },
+        { "dense-load", pluginValues, [&] { densePlugin.setStateInformation (denseChunk.getData(), (int) denseChunk.getSize()); } },
     };
 
     if (argc > 1)
@@ -199,8 +226,9 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::printf ("state chunk: plugin %zu bytes, yardstick %zu bytes, worst allowed %zu bytes (%d values)\n",
-                 pluginChunk.getSize(), plainChunk.getSize(), worstChunk.getSize(), worstValues);
+    std::printf ("state chunk: plugin %zu bytes, yardstick %zu bytes, worst allowed %zu bytes (%d values), "
+                 "reference-dense %zu bytes\n",
+                 pluginChunk.getSize(), plainChunk.getSize(), worstChunk.getSize(), worstValues, denseChunk.getSize());
     for (const auto& op : operations)
     {
         op.run();

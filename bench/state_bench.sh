@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 cmake --build "$build" --target StateBench
 out=$(mktemp -d)
-for op in save load ref-save ref-load worst-load worst-save worst-refused; do
+for op in save load ref-save ref-load worst-load worst-save worst-refused dense-load; do
     values=$(valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$out/$op.out" \
                  "$build/bench/StateBench" "$op" 2>/dev/null | sed -n 's/^values //p')
     instructions=$(sed -n 's/^totals: //p' "$out/$op.out" | head -1)

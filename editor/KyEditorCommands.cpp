@@ -2,6 +2,7 @@
 #include "KyEditorCommandTarget.h"
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
+#include "KyStateFormat.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "PluginProcessor.h"
 
@@ -233,8 +234,13 @@ void KyEditorCommands::labelTextChanged (juce::Label* label)
     {
         if (id == "trk" + juce::String (t + 1) + "_instlabel")
         {
+            // A typed name is bounded as a loaded one is, and the strip shows what is kept.
+            const auto name = KyStateFormat::validName (label->getText(), KyStateFormat::maxInstrumentNameChars);
+            if (name != label->getText())
+                label->setText (name, juce::dontSendNotification);
+
             const KyParamBase::ScopedModelLock lock (processor_);
-            processor_.instrumentNames_[t] = label->getText();
+            processor_.instrumentNames_[t] = name;
             return;
         }
     }

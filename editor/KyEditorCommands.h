@@ -92,6 +92,8 @@ public:
 private:
     void timerCallback() override;
     void showLoadedNames();
+    // True when the text begins (after blanks and a declaration) with our state's tag.
+    static bool startsAsOurState (const juce::String& text);
     void fillIdMaps();
 
     // Opens a popup at the button, drawn by the menu look, with sizes in fractions of the

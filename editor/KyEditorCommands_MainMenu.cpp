@@ -196,6 +196,17 @@ void KyEditorCommands::copyStateToClipboard()
         state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 }
 
+bool KyEditorCommands::startsAsOurState (const juce::String& text)
+{
+    auto rest = text.trimStart();
+
+    // An XML declaration may stand before the element.
+    if (rest.startsWith ("<?"))
+        rest = rest.fromFirstOccurrenceOf ("?>", false, false).trimStart();
+
+    return rest.startsWithIgnoreCase ("<KYZANVELL") && ! juce::CharacterFunctions::isLetterOrDigit (rest[10]);
+}
+
 void KyEditorCommands::pasteStateFromClipboard()
 {
     const auto text = juce::SystemClipboard::getTextFromClipboard();
@@ -205,9 +216,23 @@ void KyEditorCommands::pasteStateFromClipboard()
 
     // Clipboard text comes from anywhere: only the state reader parses it, and only our
     // own state element is applied.
-    const auto xml = KyStateFormat::parseStateText (text);
+    juce::String whyNot;
+    const auto xml = KyStateFormat::parseStateText (text, &whyNot);
 
-    if (xml == nullptr || ! xml->hasTagName ("KYZANVELL"))
+    if (xml == nullptr)
+    {
+        // Text that starts as a state of ours but is refused arrived cut (a clipboard read
+        // may stop short of a long text) or damaged: the musician is told, and nothing
+        // changes. Any other text is no state and is passed over.
+        if (startsAsOurState (text))
+            dialogs_.showMessage (whyNot.startsWith ("it ends inside")
+                                      ? "The state on the clipboard arrived cut short (after "
+                                            + juce::String (text.getNumBytesAsUTF8()) + " bytes): nothing was pasted."
+                                      : "The state on the clipboard could not be pasted: " + whyNot + ".");
+        return;
+    }
+
+    if (! xml->hasTagName ("KYZANVELL"))
         return;
 
     processor_.loadStateAsUndoStep (*xml);

@@ -20,6 +20,39 @@ std::string realPathOf (const juce::File& folder)
     return error ? std::string() : real.string();
 }
 
+// True when the framework's text type holds the bytes of a file name as they are, so its
+// path names the same file again: UTF-8 sequences complete and in their shortest form
+// (a surrogate's three bytes pass). A name of other bytes (Latin-1, a cut or overlong
+// sequence) would be held as other bytes, or overrun the text's buffer: it is not listed.
+bool isFaithfulName (const char* name) noexcept
+{
+    for (const auto* p = reinterpret_cast<const unsigned char*> (name); *p != 0;)
+    {
+        const auto lead = *p++;
+        int extra = 0;
+
+        if (lead < 0x80)
+            continue;
+        if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            extra = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            extra = 3;
+        else
+            return false;
+
+        if ((lead == 0xe0 && *p < 0xa0) || (lead == 0xf0 && *p < 0x90))
+            return false; // overlong
+
+        for (int i = 0; i < extra; ++i)
+            if ((*p++ & 0xc0) != 0x80)
+                return false;
+    }
+
+    return true;
+}
+
 void sortPaths (juce::Array<juce::File>& files)
 {
     std::sort (files.begin(), files.end(), KyMainMenuHandler::comesBefore);
@@ -48,6 +81,9 @@ struct PresetScan
 
         while (const auto* entry = ::readdir (dir.get()))
         {
+            if (! isFaithfulName (entry->d_name))
+                continue;
+
             const auto name = juce::String::fromUTF8 (entry->d_name);
 
             if (name == "." || name == "..")

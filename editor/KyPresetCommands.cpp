@@ -4,6 +4,7 @@
 #include "KyPresetFile.h"
 #include "KySafeFile.h"
 #include "PluginProcessor.h"
+#include <utility>
 
 namespace
 {
@@ -240,13 +241,38 @@ void KyPresetCommands::stepPreset (bool next)
         return;
     }
 
+    // A pass stopped by the last click goes on after the preset it reached.
+    const auto stopped = std::exchange (stoppedPass_, {});
+    if (stopped.from == processor_.currentPresetPath_ && stopped.next == next)
+    {
+        if (const int at = handler_.presetPaths_.indexOf (stopped.after); at >= 0)
+        {
+            const int position = KyMainMenuHandler::stepPosition (at, n, next);
+            handler_.presetIndex_ = position;
+            id = position + 1;
+        }
+    }
+
     // A preset that does not load is passed over to the next one, at most once round the
     // list (up to the current preset); the arrows then go on from the preset reached.
     const int start = handler_.presetPaths_.indexOf (processor_.currentPresetPath_);
     juce::StringArray passedOver;
+    const auto began = juce::Time::getMillisecondCounterHiRes();
 
     for (int tries = 0; tries < n && id - 1 != start; ++tries)
     {
+        // Within the click's time: a pass over many presets that do not load stops, says
+        // where, and leaves the rest to the next click.
+        if (tries > 0 && juce::Time::getMillisecondCounterHiRes() - began > passBudgetMs)
+        {
+            const auto last = juce::File (handler_.presetPaths_[KyMainMenuHandler::stepPosition (id - 1, n, ! next)]);
+            stoppedPass_ = { processor_.currentPresetPath_, last.getFullPathName(), next };
+            dialogs_.showMessage ("Passed over " + juce::String (passedOver.size()) + " presets that do not load, up to \""
+                                  + last.getFileNameWithoutExtension() + "\"; the next click goes on from there:\n"
+                                  + summary (passedOver));
+            return;
+        }
+
         juce::String whyNot;
 
         if (loadPreset (id, &whyNot))

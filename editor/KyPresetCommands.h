@@ -45,8 +45,11 @@ public:
 
     // The "preset_left" (next false) and "preset_right" (next true) arrows. A preset that
     // does not load is passed over to the next one (at most once round the list) and a
-    // message names it; when none loads, nothing changes and a message says so.
+    // message names it; when none loads, nothing changes and a message says so. One click
+    // tries for at most passBudgetMs: a pass that would take longer stops, its message says
+    // where, and the next click in the same direction goes on from there.
     void stepPreset (bool next);
+    double passBudgetMs = 800.0;
 
     // True when "Save" may replace the archive of this path without choosing a file.
     bool maySaveInPlace (const juce::String& presetPath) const;
@@ -71,6 +74,15 @@ private:
     KyEditorDialogs& dialogs_;
     // Archives this object loaded or saved: "Save" may replace them wherever they are.
     juce::StringArray ownArchives_;
+
+    // Where an arrow's pass stopped: the current preset then, the last preset passed over
+    // and the direction. The next click from the same preset and direction goes on there.
+    struct StoppedPass
+    {
+        juce::String from, after;
+        bool next = true;
+    };
+    StoppedPass stoppedPass_;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KyPresetCommands)
     JUCE_DECLARE_NON_COPYABLE (KyPresetCommands)

@@ -167,6 +167,11 @@ std::unique_ptr<juce::XmlElement> KyPresetFile::readStateFromArchive (const juce
     if (zip.getNumEntries() < 1)
         return refuse ("The file is not a ZIP archive holding a preset");
 
+    static_assert (maxEntryBytes == KyStateFormat::maxTextBytes, "an entry is at most a state's text");
+
+    if (const auto* entry = zip.getEntry (0); entry != nullptr && entry->uncompressedSize > (juce::int64) maxEntryBytes)
+        return refuse ("The preset entry of the archive is too big: it is larger than any state");
+
     std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (0));
 
     if (in == nullptr)
@@ -184,7 +189,7 @@ std::unique_ptr<juce::XmlElement> KyPresetFile::readStateFromArchive (const juce
             break;
 
         if (text.getSize() + (size_t) numRead > maxEntryBytes)
-            return refuse ("The preset entry of the archive is too big");
+            return refuse ("The preset entry of the archive is too big: it is larger than any state");
 
         text.append (buffer, (size_t) numRead);
     }

@@ -10,9 +10,11 @@ class KyPresetFile
 {
 public:
     // Far above any real state (a few hundred kilobytes of text): anything bigger is
-    // refused before it is read or inflated.
+    // refused before it is read. The entry is bounded by the state reader's own limit: one
+    // whose directory states more is refused before it is inflated, and inflation stops at
+    // the limit whatever the directory says.
     static constexpr juce::int64 maxArchiveBytes = 16 * 1024 * 1024;
-    static constexpr size_t maxEntryBytes = 16 * 1024 * 1024;
+    static constexpr size_t maxEntryBytes = 4 * 1024 * 1024;
 
     // The entry's text for a state element.
     static juce::MemoryBlock makeDocument (const juce::XmlElement& state);

@@ -89,6 +89,15 @@ public:
     // the eight track selections into the current global snapshot (never undoable).
     void storeLiveValuesInSnapshots();
 
+    // Writes the snapshot values of a loaded state (its children "snapshot_trk",
+    // "snapshot_bc", "snapshot_gtrk" and their nodes, each found by its name) into the
+    // model's own trees, in place and outside the undo history: the undo steps recorded
+    // before and after a load keep acting on the trees the model holds. Every node gets
+    // exactly its own parameters' values, as numbers; a value, node or unit the loaded
+    // tree lacks reads 0, a tree it lacks stays as it is. Nothing else of the loaded
+    // trees (other names, more nodes or values) is taken.
+    void loadSnapshotTrees (const juce::ValueTree& state);
+
     // A snapshot-tree value as a number in 0..1: numbers and texts read alike; a missing
     // node or property, a non-numeric or non-finite value reads 0.
     static float readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property);
@@ -178,6 +187,7 @@ private:
     void copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
                             int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
     void storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues);
+    void loadUnitTree (const juce::ValueTree& unit, const juce::ValueTree& loadedUnit, int baseIndex, int numValues);
     juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot) const;
 
     // The framework parameters in table order, for reads without an id lookup, and

@@ -156,6 +156,54 @@ void KyParamBase::storeLiveValuesInSnapshots()
     }
 }
 
+void KyParamBase::loadUnitTree (const juce::ValueTree& unit, const juce::ValueTree& loadedUnit, int baseIndex,
+                                int numValues)
+{
+    for (auto node : unit)
+    {
+        const auto loadedNode = loadedUnit.getChildWithName (node.getType());
+
+        for (int k = 0; k < numValues; ++k)
+        {
+            const auto& id = paramIdentifiers_[(size_t) (baseIndex + k)];
+            node.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
+        }
+    }
+}
+
+void KyParamBase::loadSnapshotTrees (const juce::ValueTree& state)
+{
+    const ScopedModelLock lock (*this);
+    const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
+    const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
+
+    if (const auto loaded = state.getChildWithName (snapshotTrkTree_.getType()); loaded.isValid())
+        for (int t = 0; t < snapshotTrkTree_.getNumChildren() && t < 8; ++t)
+        {
+            const auto unit = snapshotTrkTree_.getChild (t);
+            loadUnitTree (unit, loaded.getChildWithName (unit.getType()), trkSnapshotBaseIndex_[t], numTrk);
+        }
+
+    if (const auto loaded = state.getChildWithName (snapshotBcTree_.getType()); loaded.isValid())
+        for (int c = 0; c < snapshotBcTree_.getNumChildren() && c < 8; ++c)
+        {
+            const auto unit = snapshotBcTree_.getChild (c);
+            loadUnitTree (unit, loaded.getChildWithName (unit.getType()), bcSnapshotBaseIndex_[c], numBc);
+        }
+
+    if (const auto loaded = state.getChildWithName (snapshotGtrkTree_.getType()); loaded.isValid())
+        for (auto node : snapshotGtrkTree_)
+        {
+            const auto loadedNode = loaded.getChildWithName (node.getType());
+
+            for (int t = 0; t < 8; ++t)
+            {
+                const auto& id = paramIdentifiers_[(size_t) trkSnapshotParamIndex_[t]];
+                node.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
+            }
+        }
+}
+
 void KyParamBase::snapshotValTreeToXml (juce::XmlElement& parent)
 {
     const ScopedModelLock lock (*this);

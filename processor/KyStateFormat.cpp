@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 juce::String KyStateFormat::formatNumber (double value)
@@ -195,6 +196,69 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::readChunk (const void* data, in
     return parseStateText (juce::String::fromUTF8 (text.data(), (int) textLength));
 }
 
+namespace
+{
+// The length of the well-formed UTF-8 sequence of one Unicode character at p (at most
+// end - p bytes), or 0 when the bytes there are not one.
+size_t wellFormedSequenceLength (const unsigned char* p, const unsigned char* end) noexcept
+{
+    const auto lead = p[0];
+
+    if (lead > 0 && lead < 0x80)
+        return 1;
+
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf; // the range of the second byte
+
+    if (lead >= 0xc2 && lead <= 0xdf)      length = 2;
+    else if (lead == 0xe0)                 { length = 3; low = 0xa0; }
+    else if (lead == 0xed)                 { length = 3; high = 0x9f; } // no surrogates
+    else if (lead >= 0xe1 && lead <= 0xef) length = 3;
+    else if (lead == 0xf0)                 { length = 4; low = 0x90; }
+    else if (lead >= 0xf1 && lead <= 0xf3) length = 4;
+    else if (lead == 0xf4)                 { length = 4; high = 0x8f; }
+    else                                   return 0;
+
+    if ((size_t) (end - p) < length || p[1] < low || p[1] > high)
+        return 0;
+
+    for (size_t i = 2; i < length; ++i)
+        if ((p[i] & 0xc0) != 0x80)
+            return 0;
+
+    return length;
+}
+} // namespace
+
+juce::String KyStateFormat::validName (const juce::String& text, int maxChars)
+{
+    // The string's own bytes, as the file system or the host gave them.
+    const auto* p = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    const auto* end = p + std::strlen (text.toRawUTF8());
+
+    std::string valid;
+    valid.reserve ((size_t) (end - p));
+    int numChars = 0;
+
+    while (p < end && numChars < maxChars)
+    {
+        if (const auto length = wellFormedSequenceLength (p, end))
+        {
+            valid.append (reinterpret_cast<const char*> (p), length);
+            p += length;
+        }
+        else
+        {
+            valid.append ("\xef\xbf\xbd"); // U+FFFD
+            ++p;
+        }
+
+        ++numChars;
+    }
+
+    return juce::String::fromUTF8 (valid.data(), (int) valid.size());
+}
+
 bool KyStateFormat::isValidUtf8 (const char* text, size_t numBytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*> (text);
@@ -202,28 +266,10 @@ bool KyStateFormat::isValidUtf8 (const char* text, size_t numBytes)
 
     while (p < end)
     {
-        const auto lead = *p++;
-        int extra = 0;
-
-        if (lead == 0)
-            return false;
-        if (lead < 0x80)
-            continue;
-        if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-            extra = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4)
-            extra = 3;
-        else
-            return false; // a stray continuation byte, an overlong or out-of-range lead
-
-        if (end - p < extra)
-            return false;
-
-        for (int i = 0; i < extra; ++i)
-            if ((*p++ & 0xc0) != 0x80)
-                return false;
+        const auto length = wellFormedSequenceLength (p, end);
+        if (length == 0)
+            return false; // a zero byte, a stray or missing continuation, an overlong form, a surrogate
+        p += length;
     }
 
     return true;

@@ -70,12 +70,30 @@ public:
     // says why a text is refused.
     static juce::Result checkStateText (const char* utf8, size_t numBytes);
 
-    // Parses outside text as an XML document after checkStateText let it through; null
-    // (with the reason in whyRefused, when given) otherwise. The framework's parser
-    // recurses per level and keeps what it read of a text cut short, which the check
-    // rules out.
+    // The element of outside text that checkStateText lets through, made in the check's own
+    // pass (linear in the text, without recursion; attribute values decoded, a name given
+    // twice keeps its last value, text between tags left out); null (with the reason in
+    // whyRefused, when given) otherwise. Names have to begin with a letter, '_' or ':', as
+    // the framework's elements require.
     static std::unique_ptr<juce::XmlElement> parseStateText (const juce::String& text, juce::String* whyRefused = nullptr);
 
-    // True when the bytes are well-formed UTF-8 without a zero byte.
+    // True when the bytes are well-formed UTF-8 without a zero byte: every sequence
+    // complete, in its shortest form, of a Unicode character (no surrogate).
     static bool isValidUtf8 (const char* text, size_t numBytes);
+
+    // A name from outside (a file name, a typed or loaded name) as the state may hold it:
+    // every byte that does not start a well-formed UTF-8 sequence of a Unicode character
+    // (surrogates and overlong forms included) is replaced by U+FFFD, and the result is
+    // cut after maxChars characters. The writer escapes whatever remains in a form the
+    // reader takes.
+    static juce::String validName (const juce::String& text, int maxChars);
+
+    // The names a state carries, bounded so that the largest state this program writes
+    // stays far below maxTextBytes (about 474 KB on one line with every value at its
+    // longest) and names alone never push a state past what the X11 clipboard hands over
+    // whole (about 400,000 bytes): an instrument name at what a track strip shows, a
+    // preset name at a file name's length, a preset path at a path's.
+    static constexpr int maxInstrumentNameChars = 64;
+    static constexpr int maxPresetNameChars = 255;
+    static constexpr int maxPresetPathChars = 4096;
 };

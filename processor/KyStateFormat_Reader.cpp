@@ -1,7 +1,9 @@
 // The state reader: checks outside text against the limits and the grammar of the state
-// before the framework's parser sees it.
+// and, for a text it lets through, makes the element in the same pass.
 #include "KyStateFormat.h"
 #include <cstring>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace
@@ -31,7 +33,14 @@ bool equalsIgnoringAsciiCase (const char* text, const char* lowerCaseWord, size_
 class StateTextCheck
 {
 public:
-    StateTextCheck (const char* text, size_t numBytes) : p (text), end (text + numBytes) {}
+    // With build set, the pass also makes the element it reads (attributes decoded, text
+    // between the tags, comments and instructions left out), in the same linear pass.
+    StateTextCheck (const char* text, size_t numBytes, bool build = false)
+        : p (text), end (text + numBytes), building (build)
+    {
+    }
+
+    std::unique_ptr<juce::XmlElement> takeElement() { return std::move (root); }
 
     juce::Result run()
     {
@@ -65,6 +74,25 @@ private:
     OpenElement open[KyStateFormat::maxNestingDepth];
     int depth = 0;
     juce::String problem;
+
+    const bool building;
+    std::unique_ptr<juce::XmlElement> root;
+    juce::XmlElement* made[KyStateFormat::maxNestingDepth] {};
+    std::string value; // the attribute value being decoded
+
+    // The framework's element and attribute names begin with a letter, '_' or ':'.
+    static bool isNameStart (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    }
+
+    void appendCodePoint (juce::uint32 code)
+    {
+        char bytes[4];
+        juce::CharPointer_UTF8 writer (bytes);
+        writer.write ((juce::juce_wchar) code);
+        value.append (bytes, (size_t) (writer.getAddress() - bytes));
+    }
 
     juce::Result result() const { return juce::Result::fail (problem); }
 
@@ -151,16 +179,23 @@ private:
 
     // A character reference at p (on its '&'): one of the five named ones, or the number
     // of a Unicode character, decimal or hexadecimal, ended by ';'.
-    bool readReference()
+    // With decode set, the character it stands for is appended to value.
+    bool readReference (bool decode = false)
     {
         ++p;
 
-        for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        static constexpr struct { const char* name; char character; } named[] = {
+            { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }, { "lt;", '<' }, { "gt;", '>' }
+        };
+
+        for (const auto& n : named)
         {
-            const auto length = std::strlen (name);
-            if ((size_t) (end - p) >= length && equalsIgnoringAsciiCase (p, name, length))
+            const auto length = std::strlen (n.name);
+            if ((size_t) (end - p) >= length && equalsIgnoringAsciiCase (p, n.name, length))
             {
                 p += length;
+                if (decode)
+                    value.push_back (n.character);
                 return true;
             }
         }
@@ -178,13 +213,13 @@ private:
 
         for (; p != end && *p != ';'; ++p, ++digits)
         {
-            const int value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
+            const int digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p)
                                   : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
 
-            if (value < 0 || digits >= 8)
+            if (digit < 0 || digits >= 8)
                 return fail ("it holds a malformed character reference");
 
-            code = code * (hex ? 16 : 10) + value;
+            code = code * (hex ? 16 : 10) + digit;
         }
 
         if (p == end)
@@ -194,6 +229,9 @@ private:
 
         if (digits == 0 || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
             return fail ("it holds a malformed character reference");
+
+        if (decode)
+            appendCodePoint ((juce::uint32) code);
 
         return true;
     }
@@ -224,8 +262,22 @@ private:
         if (depth == KyStateFormat::maxNestingDepth)
             return fail ("its elements nest deeper than a state's");
 
+        if (! isNameStart (name.front()))
+            return fail ("it holds a name that does not begin with a letter");
+
         open[depth++] = { name, 0 };
         int numAttributes = 0;
+        juce::XmlElement* element = nullptr;
+
+        if (building)
+        {
+            element = new juce::XmlElement (juce::String::fromUTF8 (name.data(), (int) name.size()));
+            if (depth == 1)
+                root.reset (element);
+            else
+                made[depth - 2]->addChildElement (element);
+            made[depth - 1] = element;
+        }
 
         for (;;)
         {
@@ -251,8 +303,13 @@ private:
                 return true;
             }
 
-            if (! blank || readName().empty())
+            const auto attributeName = blank ? readName() : std::string_view();
+
+            if (attributeName.empty())
                 return fail ("it holds a malformed tag");
+
+            if (! isNameStart (attributeName.front()))
+                return fail ("it holds a name that does not begin with a letter");
 
             skipBlanks();
             if (p == end)
@@ -268,6 +325,7 @@ private:
                 return fail ("it holds an attribute without quotes");
 
             const char quote = *p++;
+            value.clear();
 
             for (;;)
             {
@@ -279,16 +337,26 @@ private:
                     return fail ("it holds a '<' inside an attribute");
                 if (*p == '&')
                 {
-                    if (! readReference())
+                    if (! readReference (building))
                         return false;
                 }
                 else
                 {
-                    ++p;
+                    // The run up to the next markup at once.
+                    const auto* start = p;
+                    while (p != end && *p != quote && *p != '<' && *p != '&')
+                        ++p;
+                    if (building)
+                        value.append (start, (size_t) (p - start));
                 }
             }
 
             ++p;
+
+            // A name given twice keeps its last value.
+            if (building)
+                element->setAttribute (juce::Identifier (juce::String::fromUTF8 (attributeName.data(), (int) attributeName.size())),
+                                       juce::String::fromUTF8 (value.data(), (int) value.size()));
 
             if (++numAttributes > attributeLimit())
                 return fail ("an element holds more attributes than a state has");
@@ -398,7 +466,22 @@ juce::Result KyStateFormat::checkStateText (const char* utf8, size_t numBytes)
 std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::String& text, juce::String* whyRefused)
 {
     const auto* raw = text.toRawUTF8();
-    const auto check = checkStateText (raw, std::strlen (raw));
+    const auto numBytes = std::strlen (raw);
+    auto check = numBytes > maxTextBytes ? juce::Result::fail ("it is larger than any state")
+                 : ! isValidUtf8 (raw, numBytes) ? juce::Result::fail ("it is not UTF-8 text")
+                                                 : juce::Result::ok();
+
+    // The element is made by the check's own pass: the framework's parser takes time
+    // quadratic in the character references of a value (each appends to the value's end
+    // by measuring it again).
+    std::unique_ptr<juce::XmlElement> xml;
+    if (check.wasOk())
+    {
+        StateTextCheck reader (raw, numBytes, true);
+        check = reader.run();
+        if (check.wasOk())
+            xml = reader.takeElement();
+    }
 
     if (check.failed())
     {
@@ -406,11 +489,6 @@ std::unique_ptr<juce::XmlElement> KyStateFormat::parseStateText (const juce::Str
             *whyRefused = check.getErrorMessage();
         return nullptr;
     }
-
-    auto xml = juce::parseXML (text);
-
-    if (xml == nullptr && whyRefused != nullptr)
-        *whyRefused = "it is not an XML document";
 
     return xml;
 }

@@ -35,14 +35,17 @@ void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     else
         runDeferredHandlersHere();
     xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
-    xml.setAttribute (presetNameAttr, presetName_.toString());
-    xml.setAttribute (lastPresetFolderAttr, currentPresetPath_);
+    // Names from the file system or the host may hold bytes that are no Unicode text:
+    // the state holds them made valid, so its own reader always takes it back.
+    xml.setAttribute (presetNameAttr, KyStateFormat::validName (presetName_.toString(), KyStateFormat::maxPresetNameChars));
+    xml.setAttribute (lastPresetFolderAttr, KyStateFormat::validName (currentPresetPath_, KyStateFormat::maxPresetPathChars));
 
     for (size_t i = 0; i < paramIdentifiers_.size(); ++i)
         xml.setAttribute (paramIdentifiers_[i], KyStateFormat::formatNumber ((double) getNormalisedValue ((int) i)));
 
     for (int t = 0; t < 8; ++t)
-        xml.setAttribute (instrumentNameAttr (t), instrumentNames_[t]);
+        xml.setAttribute (instrumentNameAttr (t),
+                          KyStateFormat::validName (instrumentNames_[t], KyStateFormat::maxInstrumentNameChars));
 
     snapshotValTreeToXml (xml);
 }
@@ -79,7 +82,7 @@ juce::String KyzanvellAudioProcessor::acceptedPresetPath (const juce::String& pa
     // preset file inside the preset folder, on a path without a ".." step.
     const auto folderText = presetLocation_.toString();
 
-    if (path.isEmpty() || folderText.isEmpty()
+    if (path.isEmpty() || folderText.isEmpty() || path.length() > KyStateFormat::maxPresetPathChars
         || ! juce::File::isAbsolutePath (path) || ! juce::File::isAbsolutePath (folderText)
         || hasParentStep (path))
         return {};
@@ -102,9 +105,9 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     if (! applyStateFromXML (xml))
         return;
 
-    // The trees a load replaces are not in the undo history: undoing across a load would
-    // mix the loaded snapshots with the old live values. Off the message thread the
-    // history is cleared there, after the parameter nodes have taken the loaded values.
+    // A host's load is no step of the undo history: undoing across it would mix the loaded
+    // snapshots with the old live values. Off the message thread the history is cleared
+    // there, after the parameter nodes have taken the loaded values.
     if (isMessageThread())
     {
         undoManager_->clearUndoHistory();
@@ -191,7 +194,7 @@ bool KyzanvellAudioProcessor::applyStateFromXML (juce::XmlElement* xml)
         if ((pending.fetch_and ((std::uint8_t) ~(hostChange | handledHostChange)) & (hostChange | handledHostChange)) != 0)
             pending.fetch_or (treeSync);
 
-    presetName_ = xml->getStringAttribute (presetNameAttr);
+    presetName_ = KyStateFormat::validName (xml->getStringAttribute (presetNameAttr), KyStateFormat::maxPresetNameChars);
     currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));
 
     // The whole element as a tree: its properties are the attributes, its children the
@@ -211,22 +214,13 @@ bool KyzanvellAudioProcessor::applyStateFromXML (juce::XmlElement* xml)
         setValueToValueTree ((int) i, values[i]);
 
     for (int t = 0; t < 8; ++t)
-        instrumentNames_[t] = xml->getStringAttribute (instrumentNameAttr (t), "---");
+        instrumentNames_[t] = KyStateFormat::validName (xml->getStringAttribute (instrumentNameAttr (t), "---"),
+                                                        KyStateFormat::maxInstrumentNameChars);
 
-    // The trees by child position, whatever their names.
-    const int numChildren = whole.getNumChildren();
-    const auto trkTree = whole.getChild (0), bcTree = whole.getChild (1), gtrkTree = whole.getChild (2);
-    whole.removeAllChildren (nullptr);
-
-    if (numChildren > 0)
+    // The trees and their nodes by name, written into the model's own trees.
+    if (whole.getNumChildren() > 0)
     {
-        snapshotTrkTree_ = trkTree;
-
-        if (numChildren > 1)
-            snapshotBcTree_ = bcTree;
-
-        if (numChildren > 2)
-            snapshotGtrkTree_ = gtrkTree;
+        loadSnapshotTrees (whole);
 
         // Both trees, also one the state did not carry: the engine then reloads from
         // what the model holds, never from stale or empty trees.

@@ -10,7 +10,9 @@
 #
 # Each target starts from its seeds in fuzz/corpus/<target>/ with the dictionary
 # fuzz/state.dict. An input that crashes is written to fuzz/regressions/<target>/; commit
-# it: the processor tests replay every file in both folders. KYZAN_FUZZ_SEED fixes the
+# it: the processor tests replay every file in both folders. Inputs grow up to the largest
+# state this program writes (its preset document, every value at its longest, is about
+# 560 KB). KYZAN_FUZZ_SEED fixes the
 # random seed (0, the default, draws a new one each run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -46,7 +48,7 @@ for t in "${targets[@]}"; do
     mkdir -p "$build_dir/corpus/$t" "fuzz/regressions/$t"
     cp -n "fuzz/corpus/$t"/* "$build_dir/corpus/$t/" 2>/dev/null || true
 
-    "$build_dir/fuzz/${t}_fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=20 -rss_limit_mb=4096 \
+    "$build_dir/fuzz/${t}_fuzzer" -max_total_time="$seconds" -max_len=655360 -timeout=20 -rss_limit_mb=4096 \
         -seed="${KYZAN_FUZZ_SEED:-0}" \
         -dict=fuzz/state.dict -artifact_prefix="fuzz/regressions/$t/" -print_final_stats=1 \
         "$build_dir/corpus/$t" "fuzz/regressions/$t"

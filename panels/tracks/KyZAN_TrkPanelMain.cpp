@@ -1,5 +1,6 @@
 #include "KyZAN_TrkPanelMain.h"
 #include "KyCLAF_Base.h"
+#include "KyStateFormat.h"
 #include "KyTrk_TrackColour.h"
 #include "KyZAN_Layout.h"
 
@@ -91,6 +92,12 @@ KyZAN_TrkPanelMain::KyZAN_TrkPanelMain (juce::AudioProcessorValueTreeState& apvt
     instLabel_.setJustificationType (juce::Justification::centred);
     instLabel_.setComponentID ("trk" + T + "_instlabel");
     instLabel_.setTooltip ("you can set instrument name here");
+    // A name is kept up to what the strip shows; typing stops there.
+    instLabel_.onEditorShow = [this]
+    {
+        if (auto* editor = instLabel_.getCurrentTextEditor())
+            editor->setInputRestrictions (KyStateFormat::maxInstrumentNameChars);
+    };
     if (labelListener != nullptr)
         instLabel_.addListener (labelListener);
 

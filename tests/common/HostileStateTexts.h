@@ -66,6 +66,21 @@ inline std::vector<StateTextCase> hostileStateTexts (const std::string& state)
         { "a root closed by another tag", replaceFirst ("</KYZANVELL>", "</OTHER>"), "</OTHER> does not match <KYZANVELL>" },
         { "far more attributes on the root", insertAt (good.find (' '), manyAttributes (2000)), "more attributes" },
         { "far more attributes on a snapshot", insertAt (firstSnap + 6, manyAttributes (200)), "more attributes" },
+        // A file name of surrogate bytes, as the framework writes it into the state.
+        { "a preset path holding a surrogate's reference",
+          insertAt (good.find (' '), " lastPresetFolder=\"/presets/Beat &#55296;.zip\""), "malformed character reference" },
+        { "a preset name holding a surrogate's bytes", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile \xed\xa0\x80"),
+          "not UTF-8" },
+        { "a preset name holding an overlong form", replaceFirst ("presetName=\"Hostile", "presetName=\"Hostile \xe0\x80\xaf"),
+          "not UTF-8" },
+        // A node that took its track's values beside its own: twice a snapshot's values.
+        { "a snapshot node holding its values twice",
+          insertAt (firstSnap + 6, [&] {
+              auto values = good.substr (firstSnap + 6, firstSnapEnd - firstSnap - 6);
+              for (size_t at = values.find (" t"); at != std::string::npos; at = values.find (" t", at + 2))
+                  values.replace (at + 1, 1, "x");
+              return values;
+          }()), "more attributes" },
         { "far more snapshots under a track", insertAt (good.find ("<trk1>") + 6, repeat ("<snap9/>", 40)), "more children" },
         { "nested deeper than a state",
           good.substr (0, firstSnapEnd) + "><x/></snap1>" + good.substr (firstSnapEnd + 2), "nest deeper" },

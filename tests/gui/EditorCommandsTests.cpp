@@ -9,6 +9,8 @@
 #include "TestHelpers.h"
 #include "KyZAN_GuiMain.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
+#include "KyZAN_TrkPanelMain.h"
+#include "KyStateFormat.h"
 #include "PluginEditorBase.h"
 #include "RealMouse.h"
 
@@ -144,6 +146,77 @@ TEST (EditorUndo, APresetLoadOrAPasteIsOneUndoStepOfTheWholeStateAndTheEditsBefo
         kytest::pumpMessages (300); // the engine's reload after the loads
         EXPECT_EQ (kymodel::engineModelDifference (s.processor), "");
     }
+}
+
+namespace
+{
+// Hands a label's change to the commands, as the editor does.
+struct LabelToCommands : public juce::Label::Listener
+{
+    explicit LabelToCommands (KyEditorCommands& c) : commands (c) {}
+    void labelTextChanged (juce::Label* label) override { commands.labelTextChanged (label); }
+    KyEditorCommands& commands;
+};
+} // namespace
+
+// Instrument names had no bound: names of 14 KB made a legitimate state that the X11
+// clipboard handed over cut, and its paste did nothing without a word.
+TEST (EditorClipboard, TheLongestNamesTypedAreCopiedAndPastedWholeAndACutPasteSaysSo)
+{
+    CommandSession source;
+    LabelToCommands toCommands (source.commands);
+    KyZAN_TrkPanelMain strip (*source.processor.apvts_, nullptr, nullptr, &toCommands, 0, "---");
+    strip.setSize (1000, 96);
+    kymouse::moveTo ({ 5, 5 });
+    kymouse::showOnScreen (strip);
+    kytest::pumpMessages (100);
+
+    // Typed (markup, which the state escapes at its longest): the label's editor stops at
+    // the bound.
+    kymouse::click (strip, strip.instLabel_.getBounds().getCentre());
+    kytest::pumpMessages (80);
+    auto* typing = strip.instLabel_.getCurrentTextEditor();
+    ASSERT_NE (typing, nullptr);
+    const auto markup = juce::String::repeatedString ("\"<&", 100);
+    typing->insertTextAtCaret (markup);
+    strip.instLabel_.hideEditor (false);
+    EXPECT_EQ (source.processor.instrumentNames_[0], markup.substring (0, KyStateFormat::maxInstrumentNameChars));
+    EXPECT_EQ (strip.instLabel_.getText(), source.processor.instrumentNames_[0]);
+
+    // A label text that reaches the commands longer (another road) is bounded there.
+    const auto wide = juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 ("\xf0\x9f\xa5\x81")), 1000);
+    for (int t = 1; t < 8; ++t)
+    {
+        juce::Label label;
+        label.setComponentID ("trk" + juce::String (t + 1) + "_instlabel");
+        label.setText (wide, juce::dontSendNotification);
+        source.commands.labelTextChanged (&label);
+        EXPECT_EQ (source.processor.instrumentNames_[t], wide.substring (0, KyStateFormat::maxInstrumentNameChars));
+        EXPECT_EQ (label.getText(), source.processor.instrumentNames_[t]);
+    }
+    strip.removeFromDesktop();
+
+    source.commands.menuItemSelected (KyEditorCommands::copyToClipboardId);
+    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    EXPECT_LT (text.getNumBytesAsUTF8(), (size_t) 400000) << "beyond what the X11 clipboard hands over whole";
+
+    CommandSession target;
+    target.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+    EXPECT_TRUE (stateWithoutPath (target.processor) == stateWithoutPath (source.processor));
+    for (int t = 0; t < 8; ++t)
+        EXPECT_EQ (target.processor.instrumentNames_[t], source.processor.instrumentNames_[t]);
+    EXPECT_TRUE (target.dialogs.messages.isEmpty());
+
+    // The same text arriving cut, as a clipboard read that stops short leaves it: the
+    // musician is told, nothing changes.
+    CommandSession third;
+    const auto before = stateWithoutPath (third.processor);
+    juce::SystemClipboard::copyTextToClipboard (text.substring (0, text.length() / 2));
+    third.commands.menuItemSelected (KyEditorCommands::pasteFromClipboardId);
+    EXPECT_TRUE (stateWithoutPath (third.processor) == before);
+    EXPECT_EQ (third.editor.labelRefreshes, 0);
+    ASSERT_EQ (third.dialogs.messages.size(), 1);
+    EXPECT_TRUE (third.dialogs.messages[0].contains ("cut short")) << third.dialogs.messages[0];
 }
 
 TEST (EditorClipboard, JunkAndForeignTextChangesNothing)

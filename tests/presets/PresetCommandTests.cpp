@@ -508,3 +508,110 @@ TEST (PresetCommands, APresetLoadedIntoAFreshInstancePlaysTheSameNotes)
     EXPECT_GT (noteOns, 20);
     EXPECT_EQ (playedEvents (b.processor), played);
 }
+
+// A preset whose file name held bytes that are no Unicode text (a surrogate's three bytes
+// as some tools write them) loaded from the popup; the path and name then went into the
+// state as a reference the reader refuses: the host's project saved after the load was
+// refused whole on reopen, and "Save" over the preset wrote an archive that never loaded.
+TEST (PresetCommands, OddFileNamesLoadedFromThePopupStillSaveStatesThatLoad)
+{
+    struct Case
+    {
+        const char* what;
+        std::string name;    // the file's name without ".zip", as raw bytes
+        const char* stored;  // the name as the state holds it (UTF-8); null: not listed
+    };
+    const Case cases[] = {
+        { "surrogate bytes", "Beat \xed\xa0\x80 1", "Beat \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd 1" },
+        { "a high surrogate then a low one", "\xed\xa0\xbd\xed\xb8\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" },
+        { "a newline", "Two\nLines", "Two\nLines" },
+        { "markup", "<Kit> & \"Co\"", "<Kit> & \"Co\"" },
+        // Names the framework's text cannot hold as their bytes name no file it can open.
+        { "Latin-1 bytes", "Caf\xe9 Groove", nullptr },
+        { "a cut sequence at the end", "End\xe2\x82", nullptr },
+        { "an overlong sequence", "Over\xe0\x80\xaflong", nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedFolder presets;
+        const auto plain = presets / "plain.zip";
+        writeOldPreset (plain, "plain");
+        const std::string oddPath = presets.folder.getFullPathName().toStdString() + "/" + c.name + ".zip";
+        ASSERT_EQ (::rename (plain.getFullPathName().toRawUTF8(), oddPath.c_str()), 0);
+
+        PresetSession s (presets.folder);
+        juce::TextButton button;
+        s.dialogs.popupChoice = 1;
+        s.commands.showPresetMenu (button, 882, 329);
+
+        if (c.stored == nullptr)
+        {
+            EXPECT_EQ (s.handler.presetPaths_.size(), 0);
+            EXPECT_EQ (s.labelRefreshes, 0);
+            continue;
+        }
+
+        ASSERT_EQ (s.handler.presetPaths_.size(), 1);
+        ASSERT_EQ (s.labelRefreshes, 1) << "the preset loaded";
+        EXPECT_EQ (s.processor.getNormalisedValue (s.processor.paramIds_.indexOf (markerId)), 0.75f);
+
+        const auto storedPath = presets.folder.getFullPathName() + "/" + juce::String::fromUTF8 (c.stored) + ".zip";
+
+        // The host saves its project and opens it again.
+        juce::MemoryBlock project;
+        s.processor.getStateInformation (project);
+        KyzanvellAudioProcessor reopened;
+        reopened.presetLocation_ = presets.folder.getFullPathName();
+        reopened.presetName_ = "not loaded";
+        reopened.setStateInformation (project.getData(), (int) project.getSize());
+        EXPECT_EQ (reopened.presetName_.toString(), "plain") << "the project is refused";
+        EXPECT_EQ (reopened.currentPresetPath_, storedPath);
+
+        // "Save" over the preset it came from writes an archive that loads again.
+        s.commands.savePreset (KyPresetCommands::saveCommandId);
+        auto saved = KyPresetFile::readState (juce::File (juce::String::fromUTF8 (oddPath.c_str())));
+        ASSERT_NE (saved, nullptr) << "the saved preset is refused";
+        EXPECT_EQ (saved->getStringAttribute ("presetName"), juce::String::fromUTF8 (c.stored));
+        EXPECT_EQ (saved->getStringAttribute ("lastPresetFolder"), storedPath);
+    }
+}
+
+// ">" over a thousand presets that do not load tried every one of them inside one click
+// (82 s). A pass now stops when the click's time is spent, says where, and the next click
+// goes on from there; the time is set to nothing here so every click tries one preset.
+TEST (PresetArrows, APassThatTakesTooLongStopsSaysWhereAndTheNextClickGoesOn)
+{
+    ScopedFolder presets;
+    writeOldPreset (presets / "A.zip", "A");
+    for (const auto* bad : { "b", "c", "d" })
+        writeBytes (presets / (juce::String (bad) + ".zip"), textBytes ("not a preset"));
+    writeOldPreset (presets / "E.zip", "E");
+
+    PresetSession s (presets.folder);
+    s.commands.passBudgetMs = 0.0;
+    s.processor.currentPresetPath_ = (presets / "A.zip").getFullPathName();
+
+    struct Click { bool next; const char* reached; const char* told; };
+    const Click clicks[] = {
+        { true, "A", "up to \"b\"" },
+        { true, "A", "up to \"c\"" },
+        { true, "A", "up to \"d\"" },
+        { true, "E", nullptr },
+        { false, "E", "up to \"d\"" },
+        { true, "A", nullptr },   // another direction starts afresh from the current preset
+    };
+    for (size_t i = 0; i < std::size (clicks); ++i)
+    {
+        SCOPED_TRACE ("click " + juce::String ((int) i + 1));
+        s.dialogs.messages.clear();
+        s.commands.stepPreset (clicks[i].next);
+        EXPECT_EQ (s.processor.currentPresetPath_, (presets / (juce::String (clicks[i].reached) + ".zip")).getFullPathName());
+        const auto message = s.dialogs.messages.joinIntoString ("\n");
+        if (clicks[i].told == nullptr)
+            EXPECT_TRUE (message.isEmpty()) << message;
+        else
+            EXPECT_TRUE (message.contains (clicks[i].told) && message.contains ("the next click goes on")) << message;
+    }
+}

@@ -184,6 +184,22 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
     huge.append (juce::String::repeatedString ("x", (int) KyPresetFile::maxEntryBytes).toRawUTF8(), KyPresetFile::maxEntryBytes);
     huge.append ("\"/>", 3);
 
+    // A state padded with blanks to 16 MiB, beyond the state limit, that deflates to a few
+    // kilobytes; once with its true size in the directory, once with a size understated.
+    juce::MemoryBlock blanks (textBytes ("<KYZANVELL/>"));
+    blanks.setSize (16 * 1024 * 1024, true);
+    std::memset (static_cast<char*> (blanks.getData()) + 12, ' ', blanks.getSize() - 12);
+    const auto blankArchive = zipOf ({ { "a.kypreset", blanks, 9 } });
+    auto understated = blankArchive;
+    {
+        auto* bytes = static_cast<unsigned char*> (understated.getData());
+        const std::string_view central ("PK\x01\x02");
+        auto* at = std::search (bytes, bytes + understated.getSize(), central.begin(), central.end());
+        ASSERT_NE (at, bytes + understated.getSize());
+        const juce::uint32 stated = 5 * 1024 * 1024;
+        std::memcpy (at + 24, &stated, 4); // the uncompressed size, little-endian
+    }
+
     // The valid state stored without compression, one byte of its text changed afterwards.
     auto damaged = zipOf ({ { "a.kypreset", validState, 0 } });
     {
@@ -213,6 +229,10 @@ TEST (PresetLoad, FilesThatAreNoPresetOfOursChangeNothing)
           [] (const juce::File& f) { writeBytes (f, zipOf ({ { "a.kypreset", juce::MemoryBlock ("<KYZANVELL presetName=\"\xff\xfe\"/>", 28) } })); } },
         { "an entry far bigger than any state",
           [&] (const juce::File& f) { writeBytes (f, zipOf ({ { "a.kypreset", huge, 9 } })); } },
+        { "an entry of blanks beyond the state limit, refused from its directory",
+          [&] (const juce::File& f) { writeBytes (f, blankArchive); }, false, "too big" },
+        { "an entry beyond the state limit whose directory understates it",
+          [&] (const juce::File& f) { writeBytes (f, understated); }, false, "too big" },
         { "a valid state as the second entry only",
           [&] (const juce::File& f) { writeBytes (f, zipOf ({ { "a.txt", textBytes ("readme") }, { "b.kypreset", validState } })); } },
         { "a cut-off archive",

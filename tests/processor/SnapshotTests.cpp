@@ -316,3 +316,39 @@ TEST (ParameterListener, OnlyExactIdsSelectAHandler)
     p.parameterChanged ("trk3_ss", 1.0e9f);
     EXPECT_EQ (p.currentTrkSnapshot_[2], 7);
 }
+
+// A load replaced the snapshot tree objects: a switch's store made after the load went,
+// on redo, into a tree that was no longer the model's, and the edit was lost.
+TEST (Snapshots, AnEditSurvivesUndoAndRedoAcrossAPresetLoad)
+{
+    KyzanvellAudioProcessor source;
+    source.setValueToValueTree (41, 0.2f);
+    const auto preset = source.getXmlStateForSaveingPreset();
+
+    // Each count of steps undone and redone: two stop short of the load, three pass it.
+    for (const int steps : { 2, 3 })
+    {
+        SCOPED_TRACE (steps);
+        KyzanvellAudioProcessor p;
+        ASSERT_TRUE (p.loadStateAsUndoStep (preset));
+        closeUndoStep (p);
+        ASSERT_FLOAT_EQ (norm (p, 41), 0.2f);
+
+        hostSet (p, 41, 0.9f); // on snapshot 1
+        closeUndoStep (p);
+        hostSet (p, p.trkSnapshotParamIndex_[0], 1.0f / 7.0f); // track 1 to snapshot 2
+        closeUndoStep (p);
+        ASSERT_EQ (p.currentTrkSnapshot_[0], 1);
+
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE (p.undoManager_->undo());
+        for (int i = 0; i < steps; ++i)
+            ASSERT_TRUE (p.undoManager_->redo());
+        EXPECT_EQ (p.currentTrkSnapshot_[0], 1);
+
+        hostSet (p, p.trkSnapshotParamIndex_[0], 0.0f); // back to snapshot 1
+        closeUndoStep (p);
+        EXPECT_EQ (p.currentTrkSnapshot_[0], 0);
+        EXPECT_FLOAT_EQ (norm (p, 41), 0.9f);
+    }
+}

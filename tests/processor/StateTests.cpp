@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include "KyStateFormat.h"
@@ -341,18 +342,21 @@ TEST (StateChunk, AnEditJustBeforeALoadDoesNotMarkTheLoadedPreset)
     EXPECT_TRUE (kytest::pumpUntil ([&] { return p.presetName_.toString() == "Loaded*"; }));
 }
 
-TEST (StateChunk, ChildrenAreTakenByPosition)
+TEST (StateChunk, TreesAndNodesAreTakenByName)
 {
     KyzanvellAudioProcessor p;
     const auto bcBefore = p.snapshotBcTree_.createCopy();
     const auto gtrkBefore = p.snapshotGtrkTree_.createCopy();
+    const auto trkTree = p.snapshotTrkTree_;
 
-    // One child, named otherwise, with damaged values: the track trees of model and engine
-    // are replaced, the others kept; the engine's chainer tree is the model's.
-    auto xml = juce::parseXML ("<KYZANVELL trk1_ss=\"0\"><whatever><trk1><snap2 t1_b1_v1=\"abc\" t1_b1_v2=\"5\"/></trk1></whatever></KYZANVELL>");
+    // A foreign tree first, then the track tree with damaged values: the track tree is
+    // written into the model's own (the same object), the others kept.
+    auto xml = juce::parseXML ("<KYZANVELL trk1_ss=\"0\"><whatever><trk1><snap2 t1_b1_v1=\"0.5\"/></trk1></whatever>"
+                               "<snapshot_trk><trk1><snap2 t1_b1_v1=\"abc\" t1_b1_v2=\"5\"/></trk1></snapshot_trk></KYZANVELL>");
     p.loadStateFromXML (xml.get());
 
-    EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "whatever");
+    EXPECT_TRUE (p.snapshotTrkTree_ == trkTree);
+    EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "snapshot_trk");
     EXPECT_TRUE (p.snapshotBcTree_.isEquivalentTo (bcBefore));
     EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (gtrkBefore));
     // The reload stores the live values (here the loaded zeros) into the snapshots in use
@@ -360,11 +364,11 @@ TEST (StateChunk, ChildrenAreTakenByPosition)
     p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
     EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotTrkTree_, p.snapshotTrkTree_));
     EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, p.snapshotBcTree_));
-    // The engine's copy holds numbers only: the damaged texts already read as 0 and 1.
-    const auto engineSnap2 = p.engine_->snapshotTrkTree_.getChild (0).getChildWithName ("snap2");
-    EXPECT_TRUE (engineSnap2.getProperty ("t1_b1_v1").isDouble());
-    EXPECT_EQ ((double) engineSnap2.getProperty ("t1_b1_v1"), 0.0);
-    EXPECT_EQ ((double) engineSnap2.getProperty ("t1_b1_v2"), 1.0);
+    // The model holds numbers only: the damaged texts already read as 0 and 1.
+    const auto snap2 = p.snapshotTrkTree_.getChild (0).getChildWithName ("snap2");
+    EXPECT_TRUE (snap2.getProperty ("t1_b1_v1").isDouble());
+    EXPECT_EQ ((double) snap2.getProperty ("t1_b1_v1"), 0.0);
+    EXPECT_EQ ((double) snap2.getProperty ("t1_b1_v2"), 1.0);
 
     // Switching to the damaged snapshot reads clamped numbers; to a missing one, zeros.
     p.setValueToValueTree (141, 1.0f / 7.0f);
@@ -383,6 +387,122 @@ TEST (StateChunk, ChildrenAreTakenByPosition)
     EXPECT_EQ (q.presetName_.toString(), "Bare");
     EXPECT_TRUE (q.snapshotTrkTree_.isEquivalentTo (trkBefore));
     EXPECT_FALSE (q.engine_->snapshotTrkTree_.isValid());
+}
+
+namespace
+{
+// Every node of the three trees holds exactly the values of its own parameters.
+std::string foreignContent (const KyzanvellAudioProcessor& p)
+{
+    const juce::ValueTree* trees[] = { &p.snapshotTrkTree_, &p.snapshotBcTree_, &p.snapshotGtrkTree_ };
+    const int expected[] = { 137, 35, 8 };
+    for (int i = 0; i < 3; ++i)
+    {
+        const bool global = i == 2;
+        if (trees[i]->getNumChildren() != 8)
+            return trees[i]->getType().toString().toStdString() + " has " + std::to_string (trees[i]->getNumChildren()) + " children";
+        for (int u = 0; u < 8; ++u)
+        {
+            const auto unit = trees[i]->getChild (u);
+            for (int s = 0; s < (global ? 1 : 8); ++s)
+            {
+                const auto node = global ? unit : unit.getChild (s);
+                if (node.getNumProperties() != expected[i] || (! global && node.getType().toString() != snapName (s)))
+                    return (unit.getType().toString() + "/" + node.getType().toString() + " holds "
+                            + juce::String (node.getNumProperties()) + " values").toStdString();
+                for (int k = 0; k < node.getNumProperties(); ++k)
+                    if (p.paramIndexOf (node.getPropertyName (k).toString()) < 0)
+                        return ("foreign value " + node.getPropertyName (k).toString()).toStdString();
+            }
+        }
+    }
+    return {};
+}
+} // namespace
+
+// Trees and nodes were taken by position: a state with two track nodes in the other
+// order, or a node holding 137 values under foreign names, was accepted, and after a
+// switch and back the node held its track's values beside the ones it came with; the
+// next save wrote a node of 274 values that the reader refused on reopen.
+TEST (StateChunk, SwappedOrForeignSnapshotNodesStillSaveAStateThatLoads)
+{
+    KyzanvellAudioProcessor source;
+    makeRichState (source);
+    source.presetName_ = "Source";
+    const auto sourceText = chunkText (chunkOf (source));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::XmlElement&)> change;
+    };
+    auto swapFirstTwo = [] (juce::XmlElement* parent)
+    {
+        auto* first = parent->getChildElement (0);
+        parent->removeChildElement (first, false);
+        parent->insertChildElement (first, 1);
+    };
+    const Case cases[] = {
+        { "track nodes swapped", [&] (juce::XmlElement& x) { swapFirstTwo (x.getChildByName ("snapshot_trk")); } },
+        { "snapshot nodes swapped", [&] (juce::XmlElement& x) { swapFirstTwo (x.getChildByName ("snapshot_trk")->getChildElement (0)); } },
+        { "trees swapped", [&] (juce::XmlElement& x) { swapFirstTwo (&x); } },
+        { "snapshot node with foreign names", [] (juce::XmlElement& x)
+          {
+              for (auto* snap : { x.getChildByName ("snapshot_trk")->getChildElement (0)->getChildElement (0),
+                                  x.getChildByName ("snapshot_trk")->getChildElement (1)->getChildElement (1) })
+              {
+                  snap->removeAllAttributes();
+                  for (int k = 0; k < KyStateFormat::maxNodeAttributes; ++k)
+                      snap->setAttribute ("foreign" + juce::String (k), "0.5");
+              }
+          } },
+        { "chainer node with foreign names and a node too many", [] (juce::XmlElement& x)
+          {
+              auto* unit = x.getChildByName ("snapshot_bc")->getChildElement (2);
+              unit->getChildElement (0)->setAttribute ("t1_b1_v1", "0.5");
+              unit->getChildElement (0)->setAttribute ("zz", "1");
+              unit->getChildElement (7)->setTagName ("snap9");
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto xml = juce::parseXML (sourceText);
+        ASSERT_NE (xml, nullptr);
+        c.change (*xml);
+        const auto loaded = makeChunk (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
+        ASSERT_NE (KyStateFormat::readChunk (loaded.getData(), (int) loaded.getSize()), nullptr);
+
+        KyzanvellAudioProcessor p;
+        p.setStateInformation (loaded.getData(), (int) loaded.getSize());
+        ASSERT_EQ (p.presetName_.toString(), "Source");
+        EXPECT_EQ (foreignContent (p), "");
+
+        // Every track and chainer away from its snapshot and back.
+        for (int t = 0; t < 8; ++t)
+            for (const int selector : { p.trkSnapshotParamIndex_[t], p.bcSnapshotParamIndex_[t] })
+            {
+                const float was = norm (p, selector);
+                hostSet (p, selector, was == 0.0f ? 1.0f : 0.0f);
+                hostSet (p, selector, was);
+            }
+
+        const auto saved = chunkOf (p);
+        EXPECT_EQ (foreignContent (p), "");
+        KyzanvellAudioProcessor reopened;
+        reopened.presetName_ = "not loaded";
+        reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+        EXPECT_EQ (reopened.presetName_.toString(), "Source") << "the saved state is refused";
+        EXPECT_EQ (allValues (reopened), allValues (p));
+    }
+
+    // Swapped nodes are still found by their names: track 2's values stay track 2's.
+    auto swapped = juce::parseXML (sourceText);
+    swapFirstTwo (swapped->getChildByName ("snapshot_trk"));
+    KyzanvellAudioProcessor p;
+    p.loadStateFromXML (swapped.get());
+    EXPECT_TRUE (sameSnapshotValues (p.snapshotTrkTree_, source.snapshotTrkTree_));
 }
 
 TEST (StateChunk, PresetPathIsAcceptedOnlyInsideThePresetFolder)
