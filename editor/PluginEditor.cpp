@@ -67,10 +67,9 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
     stopTimer (sizeTimerId);
 
     // Open menus and boxes close (unanswered) while the looks that draw them still exist,
-    // the combos' open lists (the framework's menus) with them.
+    // the combos' open lists (the framework's menus) with them; another editor's stay open.
     commands_.reset();
     dialogs_.dismissAll();
-    juce::PopupMenu::dismissAllActiveMenus();
 
     // Another editor of the plugin may have made its own look the default since; leave
     // that one in place.

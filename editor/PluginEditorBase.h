@@ -41,6 +41,9 @@ public:
     ~PluginEditorBase() override;
 
     void mouseDown (const juce::MouseEvent&) override {}
+    // Focus arriving anywhere in the editor while a box or browser is open goes to it.
+    void focusGained (FocusChangeType) override { keepKeyboardInOpenDialog(); }
+    void focusOfChildComponentChanged (FocusChangeType) override { keepKeyboardInOpenDialog(); }
     void paint (juce::Graphics&) override {}
     void resized() override {}
 
@@ -79,6 +82,10 @@ public:
     // following from it by the fixed aspect ratio (and within its limits).
     juce::Rectangle<int> constrainedSize (int width, int height);
 
+    // Cleared when the editor's own teardown starts: the panels' focus changes while they go
+    // (after the dialogs) no longer reach the dialogs.
+    bool dialogsTakeFocus_ = true;
+
     KyCLAF_Main defaultLook_;
     KyCLAF_SetAllMasterChainerButton setAllLook_;
     KyCLAF_TooltipLabel tooltipLook_;
@@ -110,6 +117,12 @@ public:
 
 private:
     class CommandTarget;
+
+    void keepKeyboardInOpenDialog()
+    {
+        if (dialogsTakeFocus_)
+            dialogs_.keepKeyboardInOpenLayer();
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorBase)
 };
