@@ -216,12 +216,6 @@ public:
             content->setSize (juce::roundToInt ((float) stage.getWidth() * fillShare),
                               juce::roundToInt ((float) stage.getHeight() * fillShare));
         }
-        else if (! laidOutOnStage)
-        {
-            // The box lays itself out again with the stage as its parent, whose width limits it.
-            laidOutOnStage = true;
-            content->sendLookAndFeelChange();
-        }
 
         content->setCentrePosition (stage.getLocalBounds().getCentre());
 
@@ -241,7 +235,6 @@ private:
     KeyHandler onKey;
     juce::WeakReference<juce::Component> remembered;
     bool restoring = false;
-    bool laidOutOnStage = false;
 };
 
 // The file browser of the choosers where the desktop has no file dialog of its own: the
@@ -522,6 +515,17 @@ void KyFrameworkDialogs::showBox (const juce::String& message, juce::MessageBoxI
         return;
 
     auto* shown = box.get();
+
+    // Laid out again for the owner's default width (the framework's layout takes a share of
+    // its parent's width) and as tall as its text needs (it would cut the text at its
+    // parent's height); a box too tall for the owner is shrunk on its layer.
+    {
+        juce::Component sizer;
+        sizer.setSize ((int) baseOwnerWidth, 1 << 20);
+        sizer.addChildComponent (*box);
+        box->sendLookAndFeelChange();
+        sizer.removeChildComponent (shown);
+    }
 
     // Drawn on an opaque panel: the editor's numbers do not show through the text.
     box->setColour (juce::AlertWindow::backgroundColourId,

@@ -90,7 +90,7 @@ const juce::String longFolder = "/home/musician-with-a-long-name/.local/share/Au
 } // namespace
 
 // Every box fits inside the editor with its whole text at both sizes (nothing bright in
-// the strips along its left and right edges, where cut text showed), is scaled with the
+// the strips along its left, right and bottom edges, where cut text showed), is scaled with the
 // editor, and is opaque (the editor beneath does not show through). The screenshots are
 // written to the test output folder.
 TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
@@ -113,6 +113,15 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
                               [] (bool) {});
           } },
         { "preset-folder-not-found", [] (KyFrameworkDialogs& d) { d.showMessage ("Preset folder not found"); } },
+        { "about", [] (KyFrameworkDialogs& d) { d.showMessage (juce::String (JucePlugin_Name) + "\nVersion " + JucePlugin_VersionString); } },
+        { "nothing-loaded", [] (KyFrameworkDialogs& d)
+          {
+              juce::String text = "No other preset in " + longFolder + " could be loaded:";
+              for (int i = 1; i <= 5; ++i)
+                  text << "\n\"Groove " << i << "\" could not be loaded: " << longFolder << "/Groove " << i
+                       << ".zip is not a preset archive";
+              d.showMessage (text + "\nand 3 more");
+          } },
         { "save-browser", [] (KyFrameworkDialogs& d)
           {
               d.chooseSaveFile ("save preset as...", juce::File::getSpecialLocation (juce::File::tempDirectory), "*.kypreset",
@@ -163,6 +172,9 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
                 EXPECT_EQ (brightPixels (withoutPanels, textRows.withTrimmedLeft (2).withWidth (strip)), 0) << "cut at the left";
                 EXPECT_EQ (brightPixels (withoutPanels, textRows.withTrimmedRight (2).removeFromRight (strip)), 0)
                     << "cut at the right";
+                // Below the buttons (they end at 95 % of the box's height) nothing is written.
+                const auto belowButtons = area.withTrimmedTop (area.getHeight() * 96 / 100).withTrimmedBottom (3);
+                EXPECT_EQ (brightPixels (withoutPanels, belowButtons.reduced (3, 0)), 0) << "cut at the bottom";
             }
 
             // Scaled with the editor.
