@@ -67,7 +67,11 @@ juce::Typeface::Ptr KyCLAF_Base::createEmbeddedTypeface (const juce::String& typ
 }
 
 KyCLAF_Base::KyCLAF_Base() = default;
-KyCLAF_Base::~KyCLAF_Base() = default;
+KyCLAF_Base::~KyCLAF_Base()
+{
+    // No menu outlives the look that draws it.
+    KyPopupMenuWindows::dismissMenusDrawnBy (*this);
+}
 
 juce::Typeface::Ptr KyCLAF_Base::getTypefaceForFont (const juce::Font& font)
 {

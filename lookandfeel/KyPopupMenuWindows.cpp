@@ -47,7 +47,12 @@ void KyPopupMenuWindows::track (juce::Component& window, juce::Component* target
         menus.push_back ({ &window, target });
 }
 
-bool KyPopupMenuWindows::dismissMenusOf (juce::Component& owner)
+namespace
+{
+// Closes the menus that match, as the framework closes its menus: the look (which may be
+// about to go) first, then Escape, which closes the menu with every submenu and answers 0.
+template <typename Matches>
+bool dismissMenusWhere (Matches matches)
 {
     // Copied first: closing a menu may build or delete others.
     const auto menus = openMenus();
@@ -55,18 +60,29 @@ bool KyPopupMenuWindows::dismissMenusOf (juce::Component& owner)
 
     for (const auto& menu : menus)
     {
-        auto* target = menu.target.get();
-
-        if (menu.window == nullptr || target == nullptr || ! (target == &owner || owner.isParentOf (target)))
+        if (menu.window == nullptr || ! matches (menu))
             continue;
 
         any = true;
-        // As the framework closes its menus: the look (which may go with the owner) first,
-        // then Escape, which closes the menu with every submenu and answers 0.
         menu.window->setLookAndFeel (nullptr);
         if (menu.window != nullptr && menu.window->isVisible())
             menu.window->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     }
 
     return any;
+}
+} // namespace
+
+void KyPopupMenuWindows::dismissMenusDrawnBy (const juce::LookAndFeel& look)
+{
+    dismissMenusWhere ([&look] (const OpenMenu& menu) { return &menu.window->getLookAndFeel() == &look; });
+}
+
+bool KyPopupMenuWindows::dismissMenusOf (juce::Component& owner)
+{
+    return dismissMenusWhere ([&owner] (const OpenMenu& menu)
+    {
+        auto* target = menu.target.get();
+        return target != nullptr && (target == &owner || owner.isParentOf (target));
+    });
 }

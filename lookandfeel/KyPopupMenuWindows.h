@@ -18,6 +18,10 @@ public:
     // Records a menu window opened at target, whatever look draws it (once only).
     static void track (juce::Component& window, juce::Component* target);
 
+    // Closes, unanswered, every open menu window drawn by the look (called as the look goes:
+    // a menu of one editor may be drawn by another editor's look, the default one).
+    static void dismissMenusDrawnBy (const juce::LookAndFeel& look);
+
     // Closes, unanswered, every open menu window (with its submenus) opened at the owner or at
     // a component inside it. True when any was open.
     static bool dismissMenusOf (juce::Component& owner);

@@ -155,13 +155,15 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
             const auto area = editor.getLocalArea (panel, panel->getLocalBounds());
             EXPECT_TRUE (editor.getLocalBounds().contains (area)) << area.toString();
 
-            // Opaque: the box's pixels are the same whatever is beneath.
+            // Opaque: the box's pixels are the same whatever is beneath (a see-through box
+            // differs in tens of thousands).
             int differing = 0;
             const auto inner = area.reduced (2);
             for (int y = inner.getY(); y < inner.getBottom(); ++y)
                 for (int x = inner.getX(); x < inner.getRight(); ++x)
                     differing += withPanels.getPixelAt (x, y) != withoutPanels.getPixelAt (x, y) ? 1 : 0;
-            EXPECT_EQ (differing, 0) << "the editor shows through the box";
+            // (The browser's name box may blink its caret between the two pictures.)
+            EXPECT_LT (differing, inner.getWidth() * inner.getHeight() / 500) << "the editor shows through the box";
 
             // The whole text inside the frame: nothing bright just inside its left and right
             // edges, above the buttons.
@@ -215,7 +217,9 @@ TEST (EditorBoxes, ClosingAnEditorLeavesAnotherEditorsMenuOpen)
     first.editor->grabKeyboardFocus();
     kytest::pumpUntil ([] { return juce::Process::isForegroundProcess(); });
 
+    // Drawn by the first editor's menu look, as its main and preset menus are.
     juce::PopupMenu menu;
+    menu.setLookAndFeel (&first.editor->menuLook_);
     menu.addItem (1, "One");
     int answers = 0;
     first.editor->dialogs_.showPopup (menu, juce::PopupMenu::Options().withTargetComponent (first.editor->tooltipBar_),
