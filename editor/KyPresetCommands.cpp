@@ -103,17 +103,20 @@ void KyPresetCommands::savePreset (int commandId)
     });
 }
 
-void KyPresetCommands::saveAs()
+void KyPresetCommands::saveAs (const juce::File& chosenBefore)
 {
     const auto startText = processor_.lastSaveFolder_.isNotEmpty() ? processor_.lastSaveFolder_
                                                                     : processor_.presetLocation_.toString();
-    const auto start = juce::File::isAbsolutePath (startText) ? juce::File (startText) : juce::File();
+    auto start = juce::File::isAbsolutePath (startText) ? juce::File (startText) : juce::File();
     juce::WeakReference<KyPresetCommands> self (this);
 
     // On first use the preset folder (the default one or the musician's) does not exist
     // yet: it is made now, parents included, so the chooser opens in it.
     if (startText == processor_.presetLocation_.toString())
         makeFolderInPresetFolder (start);
+
+    if (chosenBefore != juce::File())
+        start = chosenBefore;
 
     dialogs_.chooseSaveFile ("save preset as...", start, "*.kypreset", [self] (const juce::File& chosen)
     {
@@ -133,10 +136,15 @@ void KyPresetCommands::saveAs()
             return;
         }
 
-        self->dialogs_.askOverwrite (archive, [self, archive] (bool ok)
+        self->dialogs_.askOverwrite (archive, [self, archive, chosen] (bool ok)
         {
-            if (ok && self != nullptr)
+            if (self == nullptr)
+                return;
+
+            if (ok)
                 self->writePreset (archive, true);
+            else
+                self->saveAs (chosen);
         });
     });
 }

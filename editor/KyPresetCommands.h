@@ -58,7 +58,9 @@ public:
     std::function<void()> onPresetLoaded;
 
 private:
-    void saveAs();
+    // Opens the save chooser; after "Cancel" on the overwrite question it opens again on the
+    // name chosen before (typed), as a file dialog's own question returns to the dialog.
+    void saveAs (const juce::File& chosenBefore = {});
     // Makes the folder, parents included, when it is missing and is the preset folder or
     // lies in it: a new machine has no preset folder yet.
     void makeFolderInPresetFolder (const juce::File& folder);

@@ -118,8 +118,10 @@ juce::Result KyPresetFile::writeArchive (const juce::File& archive, const juce::
     juce::File temporary;
     const auto written = KySafeFile::writeNewFile (folder, "." + archive.getFileName() + ".saving-", bytes, temporary);
 
+    // The error names the archive being saved, not the hidden file written first.
     if (written.failed())
-        return written;
+        return juce::Result::fail ("Could not write " + archive.getFullPathName() + ": "
+                                   + written.getErrorMessage().fromLastOccurrenceOf (": ", false, false));
 
     // rename replaces the old archive in one step: at every moment the target is either
     // the old archive or the complete new one.

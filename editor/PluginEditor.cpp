@@ -68,10 +68,9 @@ KyzanvellAudioProcessorEditor::~KyzanvellAudioProcessorEditor()
     stopTimer (sizeTimerId);
 
     // Open menus and boxes close (unanswered) while the looks that draw them still exist,
-    // the combos' open lists (the framework's menus) with them.
+    // the combos' open lists (the framework's menus) with them; another editor's stay open.
     commands_.reset();
     dialogs_.dismissAll();
-    juce::PopupMenu::dismissAllActiveMenus();
 
     // The default look goes to another open editor's look, or back to the framework's own
     // when this was the last editor open.

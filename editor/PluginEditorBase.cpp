@@ -106,7 +106,10 @@ void PluginEditorBase::savePreset (const int& commandId)
         commands_->presets_.savePreset (commandId);
 }
 
-PluginEditorBase::~PluginEditorBase() = default;
+PluginEditorBase::~PluginEditorBase()
+{
+    dialogsTakeFocus_ = false;
+}
 
 void PluginEditorBase::timerCallback (int id)
 {

@@ -42,6 +42,9 @@ public:
     ~PluginEditorBase() override;
 
     void mouseDown (const juce::MouseEvent&) override {}
+    // Focus arriving anywhere in the editor while a box or browser is open goes to it.
+    void focusGained (FocusChangeType) override { keepKeyboardInOpenDialog(); }
+    void focusOfChildComponentChanged (FocusChangeType) override { keepKeyboardInOpenDialog(); }
     void paint (juce::Graphics&) override {}
     void resized() override {}
 
@@ -83,6 +86,9 @@ public:
     // Declared first, so it goes after every panel: a change gesture a panel began and did
     // not end (a slider attachment deleted in the middle of a drag) ends then.
     KyUndoStepHold::EditorScope openGesturesEnd_;
+    // Cleared when the editor's own teardown starts: the panels' focus changes while they go
+    // (after the dialogs) no longer reach the dialogs.
+    bool dialogsTakeFocus_ = true;
 
     KyCLAF_Main defaultLook_;
     KyCLAF_SetAllMasterChainerButton setAllLook_;
@@ -115,6 +121,12 @@ public:
 
 private:
     class CommandTarget;
+
+    void keepKeyboardInOpenDialog()
+    {
+        if (dialogsTakeFocus_)
+            dialogs_.keepKeyboardInOpenLayer();
+    }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorBase)
 };

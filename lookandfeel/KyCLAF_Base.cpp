@@ -1,4 +1,5 @@
 #include "KyCLAF_Base.h"
+#include "KyPopupMenuWindows.h"
 
 #if KYZAN_HAS_BINARY_DATA
  #include "BinaryData.h"
@@ -66,7 +67,11 @@ juce::Typeface::Ptr KyCLAF_Base::createEmbeddedTypeface (const juce::String& typ
 }
 
 KyCLAF_Base::KyCLAF_Base() = default;
-KyCLAF_Base::~KyCLAF_Base() = default;
+KyCLAF_Base::~KyCLAF_Base()
+{
+    // No menu outlives the look that draws it.
+    KyPopupMenuWindows::dismissMenusDrawnBy (*this);
+}
 
 juce::Typeface::Ptr KyCLAF_Base::getTypefaceForFont (const juce::Font& font)
 {
@@ -96,6 +101,18 @@ void KyCLAF_Base::drawBubble (juce::Graphics& g, juce::BubbleComponent& bubble,
     g.fillPath (scratchPath_);
     g.setColour (bubble.findColour (juce::BubbleComponent::outlineColourId));
     g.strokePath (scratchPath_, juce::PathStrokeType (1.0f));
+}
+
+juce::Component* KyCLAF_Base::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    KyPopupMenuWindows::menuOptionsSeen (options);
+    return juce::LookAndFeel_V4::getParentComponentForMenuOptions (options);
+}
+
+void KyCLAF_Base::preparePopupMenuWindow (juce::Component& window)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow (window);
+    KyPopupMenuWindows::menuWindowBuilt (window);
 }
 
 void KyCLAF_Base::drawLasso (juce::Graphics& g, juce::Component& lasso)

@@ -43,6 +43,10 @@ public:
     void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
                      const juce::Rectangle<float>& body) override;
     void drawLasso (juce::Graphics&, juce::Component&) override;
+    // Every menu window a look draws is reported with the component it opens at, so an
+    // editor closes its own menus only (KyPopupMenuWindows).
+    juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+    void preparePopupMenuWindow (juce::Component&) override;
     int getPopupMenuBorderSize() override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
 

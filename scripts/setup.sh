@@ -8,7 +8,7 @@ packages=(
     libgtest-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev libgl1-mesa-dri
-    xvfb xauth
+    xvfb xauth openbox
     valgrind
     ardour
 )

@@ -65,23 +65,23 @@ TEST (PresetSave, WritesOnlyWhereItMayAndNeverReplacesWithoutAsking)
         Command command;
         const char* choice;    // what the file dialog answers; empty = cancelled
         bool answerOk;         // the answer to "Overwrite existing file?"
-        bool asks, chooses;
+        int asks, chooses;     // how often the question and the chooser come
         const char* written;   // the archive that holds the new state afterwards; empty = none
         const char* currentAfter;
     };
     const Case cases[] = {
-        { "Save without a current preset is Save as", "", save, "New", true, false, true, "New.zip", "New.zip" },
-        { "Save in the preset folder asks, then replaces", "Old.zip", save, "", true, true, false, "Old.zip", "Old.zip" },
-        { "Save answered Cancel keeps the archive", "Old.zip", save, "", false, true, false, "", "Old.zip" },
-        { "Save in a sub-folder of the preset folder", "Sub/Deep.zip", save, "", true, true, false, "Sub/Deep.zip", "Sub/Deep.zip" },
-        { "Save of a .kypreset path writes the archive beside it", "Old.kypreset", save, "", true, true, false, "Old.zip", "Old.kypreset" },
-        { "Save of a path outside the folder is Save as", "O:Victim.zip", save, "", true, false, true, "", "O:Victim.zip" },
-        { "Save of a path climbing out of the folder is Save as", "Sub/../../O:Victim.zip", save, "", true, false, true, "", "Sub/../../O:Victim.zip" },
-        { "Save as cancelled writes nothing", "Old.zip", saveAs, "", true, false, true, "", "Old.zip" },
-        { "Save as onto an archive asks; Cancel keeps it", "", saveAs, "Old", false, true, true, "", "" },
-        { "Save as onto an archive asks; OK replaces it", "", saveAs, "Old.kypreset", true, true, true, "Old.zip", "Old.zip" },
-        { "Save as with another extension appends .kypreset", "", saveAs, "a.txt", true, false, true, "a.txt.zip", "a.txt.zip" },
-        { "Save as beside the user's .kypreset file leaves it", "", saveAs, "O:Victim", true, true, true, "O:Victim.zip", "O:Victim.zip" },
+        { "Save without a current preset is Save as", "", save, "New", true, 0, 1, "New.zip", "New.zip" },
+        { "Save in the preset folder asks, then replaces", "Old.zip", save, "", true, 1, 0, "Old.zip", "Old.zip" },
+        { "Save answered Cancel keeps the archive", "Old.zip", save, "", false, 1, 0, "", "Old.zip" },
+        { "Save in a sub-folder of the preset folder", "Sub/Deep.zip", save, "", true, 1, 0, "Sub/Deep.zip", "Sub/Deep.zip" },
+        { "Save of a .kypreset path writes the archive beside it", "Old.kypreset", save, "", true, 1, 0, "Old.zip", "Old.kypreset" },
+        { "Save of a path outside the folder is Save as", "O:Victim.zip", save, "", true, 0, 1, "", "O:Victim.zip" },
+        { "Save of a path climbing out of the folder is Save as", "Sub/../../O:Victim.zip", save, "", true, 0, 1, "", "Sub/../../O:Victim.zip" },
+        { "Save as cancelled writes nothing", "Old.zip", saveAs, "", true, 0, 1, "", "Old.zip" },
+        { "Save as onto an archive asks; Cancel goes back to the chooser and keeps it", "", saveAs, "Old", false, 1, 2, "", "" },
+        { "Save as onto an archive asks; OK replaces it", "", saveAs, "Old.kypreset", true, 1, 1, "Old.zip", "Old.zip" },
+        { "Save as with another extension appends .kypreset", "", saveAs, "a.txt", true, 0, 1, "a.txt.zip", "a.txt.zip" },
+        { "Save as beside the user's .kypreset file leaves it", "", saveAs, "O:Victim", true, 1, 1, "O:Victim.zip", "O:Victim.zip" },
     };
 
     for (const auto& c : cases)
@@ -118,11 +118,16 @@ TEST (PresetSave, WritesOnlyWhereItMayAndNeverReplacesWithoutAsking)
 
         s.commands.savePreset (c.command);
 
-        EXPECT_EQ (s.dialogs.overwriteQuestions, c.asks ? 1 : 0);
+        EXPECT_EQ (s.dialogs.overwriteQuestions, c.asks);
         // The question names the archive it would replace.
         for (const auto& target : s.dialogs.overwriteTargets)
             EXPECT_TRUE (juce::File (target).getFileExtension() == ".zip" && bytesBefore.contains (target)) << target;
-        EXPECT_EQ (s.dialogs.saveChoosers, c.chooses ? 1 : 0);
+        EXPECT_EQ (s.dialogs.saveChoosers, c.chooses);
+        // Back from the question, the chooser opens on the name chosen before.
+        if (c.chooses > 1)
+        {
+            EXPECT_EQ (s.dialogs.chooserStart.getFullPathName(), resolve (c.choice));
+        }
         EXPECT_TRUE (s.dialogs.messages.isEmpty()) << s.dialogs.messages.joinIntoString ("|");
         EXPECT_EQ (s.processor.currentPresetPath_, resolve (c.currentAfter));
 
@@ -234,6 +239,10 @@ TEST (PresetSave, AFailedWriteIsReportedAndKeepsTheOldArchive)
         EXPECT_EQ (s.dialogs.overwriteQuestions, 1) << "the archive exists";
         ASSERT_EQ (s.dialogs.messages.size(), 1);
         EXPECT_TRUE (s.dialogs.messages[0].startsWith ("The preset could not be saved.")) << s.dialogs.messages[0];
+        // It names the archive the musician chose, not the hidden file written first.
+        EXPECT_TRUE (s.dialogs.messages[0].contains ((f.P / (juce::String (c.choice) + ".zip")).getFullPathName()))
+            << s.dialogs.messages[0];
+        EXPECT_FALSE (s.dialogs.messages[0].contains (".saving-")) << s.dialogs.messages[0];
         EXPECT_TRUE (bytesOf (f.P / "Old.zip") == oldBytes);
         EXPECT_TRUE ((f.P / "Dir.zip").isDirectory());
         EXPECT_EQ (filesBelow (f.P.folder), juce::StringArray ("Old.zip", "Sub/Deep.zip")) << "no temporary file is left";

@@ -36,6 +36,7 @@ struct FakeDialogs : public KyEditorDialogs
     {
         ++overwriteQuestions;
         overwriteTargets.add (target.getFullPathName());
+        const juce::ScopedValueSetter<bool> answering (answeringOverwrite, true);
         onAnswer (overwriteAnswer);
     }
 
@@ -47,7 +48,8 @@ struct FakeDialogs : public KyEditorDialogs
         chooserStart = start;
         chooserStartExisted = start.isDirectory();
         chooserPatterns = patterns;
-        onChosen (saveChoice);
+        // A chooser opened again from the overwrite question (after "Cancel") is cancelled.
+        onChosen (answeringOverwrite ? juce::File() : saveChoice);
     }
 
     void chooseFolder (const juce::String&, const juce::File&, std::function<void (const juce::File&)> onChosen) override
@@ -76,6 +78,8 @@ struct FakeDialogs : public KyEditorDialogs
     bool overwriteAnswer = true;
     juce::File saveChoice;
     int popupChoice = 0;
+
+    bool answeringOverwrite = false;
 
     // Records.
     int overwriteQuestions = 0, saveChoosers = 0, popups = 0;

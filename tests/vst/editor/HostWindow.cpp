@@ -2,6 +2,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xatom.h>
+#include <unistd.h>
 
 namespace hostwindow
 {
@@ -47,14 +49,49 @@ Window::Window (int left, int top, int width, int height) : x (left), y (top)
 
     display = d;
     const int screen = DefaultScreen (d);
+    const bool managed = ! windowManagerName().empty();
     XSetWindowAttributes attributes {};
     attributes.background_pixel = BlackPixel (d, screen);
-    attributes.override_redirect = True; // no window manager: it stays where it is put
+    // Without a window manager the window stays where it is put; with one it is an ordinary
+    // managed window, as a DAW's plugin window is, given the focus by the manager on a click.
+    attributes.override_redirect = managed ? False : True;
     window = XCreateWindow (d, RootWindow (d, screen), left, top, (unsigned) width, (unsigned) height, 0,
                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
     XSelectInput (d, window, StructureNotifyMask | ExposureMask);
+
+    if (managed)
+    {
+        XSizeHints size {};
+        size.flags = USPosition | PPosition | PMinSize | PMaxSize;
+        size.x = left;
+        size.y = top;
+        size.min_width = size.max_width = width;
+        size.min_height = size.max_height = height;
+        XSetWMNormalHints (d, window, &size);
+        XWMHints hints {};
+        hints.flags = InputHint;
+        hints.input = True;
+        XSetWMHints (d, window, &hints);
+        XStoreName (d, window, "host window");
+    }
+
     XMapRaised (d, window);
     XSync (d, False);
+
+    if (managed)
+    {
+        // The manager maps the window inside its frame; its place on the screen is read back.
+        for (int tries = 0; tries < 300; ++tries)
+        {
+            XWindowAttributes a {};
+            if (XGetWindowAttributes (d, window, &a) != 0 && a.map_state == IsViewable)
+                break;
+            usleep (10000);
+        }
+        usleep (100000);
+        ::Window child = 0;
+        XTranslateCoordinates (d, window, RootWindow (d, screen), 0, 0, &x, &y, &child);
+    }
 }
 
 Window::~Window()
@@ -184,11 +221,16 @@ std::vector<Area> otherTopLevelWindows (unsigned long hostWindow)
         XSetErrorHandler (previousHandler);
         return found;
     }
+    // Under a window manager, its own windows (the frame round the host window, its panels)
+    // are not the plugin's: the plugin's menus and popups are the unmanaged ones on the
+    // screen (the manager keeps a window of its own outside it).
+    const bool managed = ! windowManagerName().empty();
     for (unsigned int i = 0; i < n; ++i)
     {
         XWindowAttributes attributes {};
         if (children[i] != hostWindow && XGetWindowAttributes (d, children[i], &attributes) != 0
-            && attributes.map_state == IsViewable)
+            && attributes.map_state == IsViewable && (! managed || attributes.override_redirect)
+            && attributes.x + attributes.width > 0 && attributes.y + attributes.height > 0)
             found.push_back ({ children[i], attributes.x, attributes.y, attributes.width, attributes.height });
     }
     if (children != nullptr)
@@ -205,6 +247,48 @@ void exposeWindow (unsigned long id)
         XClearArea (d, id, 0, 0, 0, 0, True);
         XSync (d, False);
     }
+}
+
+std::string windowManagerName()
+{
+    auto* d = pointerDisplay();
+    if (d == nullptr)
+        return {};
+
+    // A manager that follows the desktop conventions names a window of its own on the root
+    // window, and that window carries the manager's name.
+    const auto readWindow = [d] (::Window w, Atom property) -> ::Window
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window result = 0;
+        if (XGetWindowProperty (d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success
+            && data != nullptr && count == 1 && format == 32)
+            result = *reinterpret_cast<::Window*> (data);
+        if (data != nullptr)
+            XFree (data);
+        return result;
+    };
+
+    const auto check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto wm = readWindow (DefaultRootWindow (d), check);
+    if (wm == 0 || readWindow (wm, check) != wm)
+        return {};
+
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty (d, wm, XInternAtom (d, "_NET_WM_NAME", False), 0, 64, False,
+                            XInternAtom (d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success
+        && data != nullptr)
+        name.assign (reinterpret_cast<const char*> (data), count);
+    if (data != nullptr)
+        XFree (data);
+    return name.empty() ? std::string ("unnamed") : name;
 }
 
 bool displayHasGLX()

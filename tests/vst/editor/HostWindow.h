@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // The host's side of an editor: a top-level X window of its own that the plugin's editor is
@@ -10,7 +11,9 @@ namespace hostwindow
 class Window
 {
 public:
-    // A mapped window at a fixed screen position; the screen must exist (run under Xvfb).
+    // A mapped window at a screen position; the screen must exist (run under Xvfb). Without a
+    // window manager it stays where it is put; with one it is managed like a DAW's plugin
+    // window, and screenX and screenY tell where the manager put it.
     Window (int x, int y, int width, int height);
     ~Window();
 
@@ -62,6 +65,8 @@ std::vector<Area> otherTopLevelWindows (unsigned long hostWindow);
 
 // Asks a window (a menu's, a box's) to paint all of itself again.
 void exposeWindow (unsigned long id);
+// The name of the window manager running on the display ("Openbox"), empty without one.
+std::string windowManagerName();
 
 // Whether the X server offers the GLX extension (Xvfb started with "-extension GLX" does not).
 bool displayHasGLX();

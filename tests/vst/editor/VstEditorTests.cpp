@@ -121,7 +121,20 @@ private:
 class HostDisplay : public ::testing::Environment
 {
 public:
-    void SetUp() override { ASSERT_TRUE (hostwindow::prepareDisplay()) << "no X display: run under Xvfb"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE (hostwindow::prepareDisplay()) << "no X display: run under Xvfb";
+
+        // Run with a window manager (run-under-xvfb-with-openbox.sh): it must be there.
+        if (const char* expected = std::getenv ("KYZAN_WINDOW_MANAGER"))
+        {
+            std::string name;
+            for (int tries = 0; tries < 100 && (name = hostwindow::windowManagerName()) != expected; ++tries)
+                sleepMs (50);
+            ASSERT_EQ (name, expected) << "the window manager does not run on the display";
+            std::printf ("window manager: %s\n", name.c_str());
+        }
+    }
 };
 
 const auto* const hostDisplay = ::testing::AddGlobalTestEnvironment (new HostDisplay());
@@ -1158,4 +1171,225 @@ TEST (VstEditor, OneInstancesCloseDoesNotUndoAnothersSettings)
         EXPECT_EQ (settingText ("openglonoff"), "1");
     }
     std::filesystem::remove (settingsFile());
+}
+
+namespace
+{
+// A preset folder of its own for the keyboard tests, named in the settings file the module
+// reads when it is created; emptied and removed afterwards.
+class KeyboardPresetFolder
+{
+public:
+    KeyboardPresetFolder()
+        : folder (std::filesystem::path (std::getenv ("HOME") != nullptr ? std::getenv ("HOME") : "/tmp") / "keyboard-presets")
+    {
+        std::filesystem::remove_all (folder);
+        std::filesystem::create_directories (folder);
+        setting = std::make_unique<PresetFolderSetting> (folder);
+    }
+
+    ~KeyboardPresetFolder()
+    {
+        setting.reset();
+        std::filesystem::remove_all (folder);
+    }
+
+    std::vector<std::string> archives() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator (folder))
+            if (entry.path().extension() == ".zip")
+                names.push_back (entry.path().filename().string());
+        std::sort (names.begin(), names.end());
+        return names;
+    }
+
+    const std::filesystem::path folder;
+
+private:
+    std::unique_ptr<PresetFolderSetting> setting;
+};
+
+// The editor opened at its default size into a host window; closed at the end.
+struct OpenEditor
+{
+    OpenEditor() : window (windowX, windowY, editorSize (host).first, editorSize (host).second)
+    {
+        std::tie (width, height) = editorSize (host);
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        shown = idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; });
+    }
+
+    ~OpenEditor()
+    {
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
+        hostwindow::movePointer (0, 0);
+    }
+
+    void type (const std::string& text)
+    {
+        for (char c : text)
+        {
+            const char key[2] = { c, 0 };
+            hostwindow::pressKey (key);
+            idle (host, window, 20);
+        }
+    }
+
+    void press (const char* key)
+    {
+        hostwindow::pressKey (key);
+        idle (host, window, 400);
+    }
+
+    Host host { KYZAN_VST_MODULE };
+    hostwindow::Window window;
+    int width = 0, height = 0;
+    bool shown = false;
+};
+} // namespace
+
+// "Save as..." chosen from the menu, one click into the browser's name box, a name typed and
+// Return: the preset is saved under that name; Escape instead closes the browser and saves
+// nothing (also where the name box surely has the keyboard: it kept Escape). The focus the editor had before the menu came back at the click (the window
+// manager's focus hand-over, or the pointer's first press) and took the typed keys away.
+TEST (VstEditorKeyboard, SaveAsTakesANameTypedAfterOneClick)
+{
+    struct Case
+    {
+        const char* key;
+        int clicks; // into the name box
+        std::vector<std::string> saved;
+    };
+    // Two clicks put the keyboard into the name box before too, where Escape stayed.
+    const Case cases[] = { { "Return", 1, { "typed.zip" } }, { "Escape", 1, {} }, { "Escape", 2, {} } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.key) + " after " + std::to_string (c.clicks) + " click(s)");
+        const KeyboardPresetFolder presets;
+        OpenEditor e;
+        ASSERT_TRUE (e.shown);
+        ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
+        idle (e.host, e.window, 300);
+
+        for (int i = 0; i < c.clicks; ++i)
+        {
+            clickInEditor (e.host, e.window, chooserNameBoxX, chooserNameBoxY);
+            idle (e.host, e.window, 300);
+        }
+        e.type ("typed");
+        e.press (c.key);
+        idleUntil (e.host, e.window, [&] { return ! presets.archives().empty(); }, 1500);
+
+        EXPECT_EQ (presets.archives(), c.saved);
+        EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
+        // The browser is gone: the editor beneath takes a click again.
+        EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "the browser is still open";
+    }
+}
+
+// Return and Escape answer every box: the one-button boxes opened from the menu close with
+// either key (before, they waited for a click into the editor), and Return on the "could not
+// be loaded" box closes it instead of opening the preset list again over it.
+TEST (VstEditorKeyboard, BoxesAnswerReturnAndEscape)
+{
+    struct Case
+    {
+        const char* name;
+        const char* key;
+        bool presetFolderExists;
+        std::function<bool (OpenEditor&)> open;
+    };
+    const auto fromMenu = [] (int item) { return [item] (OpenEditor& e) { return chooseFromMainMenu (e.host, e.window, item); }; };
+    const auto badPreset = [] (OpenEditor& e)
+    {
+        clickInEditor (e.host, e.window, presetButtonX, presetButtonY);
+        hostwindow::Area menu;
+        if (! idleUntil (e.host, e.window, [&]
+            {
+                const auto windows = hostwindow::otherTopLevelWindows (e.window.id());
+                return ! windows.empty() && (menu = windows.front()).id != 0;
+            }))
+            return false;
+        // Its only item, "bad".
+        const int x = menu.x + menu.width / 2, y = menu.y + menu.height / 2;
+        hostwindow::movePointer (x, menu.y + 2);
+        idle (e.host, e.window, 60);
+        hostwindow::movePointer (x, y);
+        idle (e.host, e.window, 150);
+        hostwindow::pressButton (true);
+        idle (e.host, e.window, 40);
+        hostwindow::pressButton (false);
+        idle (e.host, e.window, 300);
+        return true;
+    };
+    const Case cases[] = {
+        { "About", "Return", true, fromMenu (aboutItem) },
+        { "About", "Escape", true, fromMenu (aboutItem) },
+        { "Preset folder not found", "Return", false, fromMenu (openPresetFolderItem) },
+        { "Preset folder not found", "Escape", false, fromMenu (openPresetFolderItem) },
+        { "could not be loaded", "Return", true, badPreset },
+        { "could not be loaded", "Escape", true, badPreset },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + ", " + c.key);
+        const KeyboardPresetFolder presets;
+        std::ofstream (presets.folder / "bad.zip") << "not a preset";
+        const PresetFolderSetting setting (c.presetFolderExists ? presets.folder : presets.folder / "missing");
+        OpenEditor e;
+        ASSERT_TRUE (e.shown);
+        hostwindow::movePointer (e.window.screenX() + 40, e.window.screenY() + 120);
+        idle (e.host, e.window, 100);
+        const auto before = editorPixels (e.window, e.width, e.height);
+
+        ASSERT_TRUE (c.open (e));
+        hostwindow::movePointer (e.window.screenX() + 40, e.window.screenY() + 120);
+        idle (e.host, e.window, 300);
+        ASSERT_GT (differingPixels (before, editorPixels (e.window, e.width, e.height)), 2000) << "no box seen";
+
+        e.press (c.key);
+        EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
+        EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "the box is still open";
+    }
+}
+
+// "Overwrite existing file?" reached from "Save as" and answered "Cancel" (Escape) goes back
+// to the browser with the typed name; Return there asks again, and Return ("OK") replaces
+// the preset. Return in the browser before any click neither opens the main menu over it
+// nor stacks a second browser.
+TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
+{
+    const KeyboardPresetFolder presets;
+    const auto existing = presets.folder / "dup.zip";
+    std::ofstream (existing) << "an older preset";
+    const auto oldSize = std::filesystem::file_size (existing);
+
+    OpenEditor e;
+    ASSERT_TRUE (e.shown);
+    ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
+    idle (e.host, e.window, 300);
+
+    // Return before anything was clicked: the name is empty, so nothing is saved, and the
+    // keys stay with the browser.
+    e.press ("Return");
+    EXPECT_EQ (pluginWindowCount (e.window), 0u) << "Return opened a menu over the browser";
+
+    clickInEditor (e.host, e.window, chooserNameBoxX, chooserNameBoxY);
+    idle (e.host, e.window, 300);
+    e.type ("dup");
+    e.press ("Return");
+    e.press ("Escape");
+    EXPECT_EQ (std::filesystem::file_size (existing), oldSize) << "replaced after Cancel";
+    EXPECT_FALSE (stepCellTakesAClick (e.host, e.window)) << "the browser did not come back";
+
+    e.press ("Return");
+    e.press ("Return");
+    EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return std::filesystem::file_size (existing) != oldSize; }, 2000))
+        << "not replaced";
+    EXPECT_EQ (presets.archives(), std::vector<std::string> { "dup.zip" });
+    EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "a browser or box is still open";
 }
