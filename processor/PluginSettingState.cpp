@@ -1,5 +1,6 @@
 #include "PluginSettingState.h"
 #include "KySafeFile.h"
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -80,11 +81,27 @@ private:
     int fd_ = -1;
 };
 
+// True when the framework's XML parser can read the bytes without looping: it loops for ever
+// on a processing instruction inside the element (it goes back to the instruction for the
+// text after it). A settings file it writes has its one instruction before the element.
+bool parserCanReadSettings (const juce::MemoryBlock& bytes)
+{
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    size_t element = 0;
+    while ((element = text.find ('<', element)) != std::string_view::npos
+           && element + 1 < text.size() && (text[element + 1] == '?' || text[element + 1] == '!'))
+        ++element;
+
+    return element == std::string_view::npos || text.find ("<?", element) == std::string_view::npos;
+}
+
 // The keys and texts of a settings file's bytes, read the way the framework's properties
 // file reads its XML form; none when the bytes are no such file.
 juce::StringPairArray settingsInBytes (const juce::MemoryBlock& bytes)
 {
     juce::StringPairArray values (false);
+    if (! parserCanReadSettings (bytes))
+        return values;
     if (auto root = juce::XmlDocument::parse (bytes.toString()); root != nullptr && root->hasTagName ("PROPERTIES"))
         for (auto* e : root->getChildWithTagNameIterator ("VALUE"))
             if (const auto name = e->getStringAttribute ("name"); name.isNotEmpty())
@@ -139,7 +156,8 @@ void PluginSettingState::loadSettingFile()
     juce::MemoryBlock bytes;
 
     if (KySafeFile::exists (settingsFile)
-        && KySafeFile::readRegularFile (settingsFile, maxSettingsFileBytes, bytes).failed())
+        && (KySafeFile::readRegularFile (settingsFile, maxSettingsFileBytes, bytes).failed()
+            || ! parserCanReadSettings (bytes)))
     {
         settingsFileUnreadable_ = true;
         presetLocation_ = getDefaultPresetFolder().getFullPathName();
@@ -222,7 +240,7 @@ void PluginSettingState::updateAndSaveSettingFile()
     if (KySafeFile::exists (target))
     {
         juce::MemoryBlock bytes;
-        if (KySafeFile::readRegularFile (target, maxSettingsFileBytes, bytes).failed())
+        if (KySafeFile::readRegularFile (target, maxSettingsFileBytes, bytes).failed() || ! parserCanReadSettings (bytes))
             return;
         merged = settingsInBytes (bytes);
     }

@@ -168,6 +168,9 @@ TEST (SettingsFile, AFileThatCannotBeReadLeavesTheDefaultsAndIsNeverOverwritten)
     const Case cases[] = {
         { "far larger than any real settings file", [&] { ASSERT_TRUE (settingsFile().replaceWithText (propertiesXml (oversized))); } },
         { "a folder in its place", [] { ASSERT_TRUE (settingsFile().createDirectory().wasOk()); } },
+        // The framework's parser goes back to the instruction for the text after it, for ever.
+        { "a processing instruction before text inside its element",
+          [] { ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><?pi?>x</PROPERTIES>\n")); } },
     };
 
     for (const auto& c : cases)
