@@ -1,5 +1,7 @@
 #include "KyHostWriteScope.h"
 
+#include <utility>
+
 namespace
 {
 struct HostWriteState
@@ -48,4 +50,23 @@ bool KyHostWriteScope::runAfterWrite (void (*fn) (void*), void* context) noexcep
     s.afterWrite = fn;
     s.context = context;
     return true;
+}
+
+namespace
+{
+KyHostWriteTarget*& createdTarget() noexcept
+{
+    static thread_local KyHostWriteTarget* target = nullptr;
+    return target;
+}
+} // namespace
+
+void KyHostWriteScope::noteTargetCreated (KyHostWriteTarget* target) noexcept
+{
+    createdTarget() = target;
+}
+
+KyHostWriteTarget* KyHostWriteScope::takeCreatedTarget() noexcept
+{
+    return std::exchange (createdTarget(), nullptr);
 }

@@ -8,6 +8,18 @@
 // run under their locks, and its first write would be taken for the host's own echo) is
 // handed to runAfterWrite and runs when the host's call has left the framework, still on
 // the host's thread, before the call returns to the host.
+// What a host's write also reaches when the framework's client drops it because the
+// parameter already holds the value: a change made elsewhere may not have been taken into
+// the model yet (a snapshot recall that would overwrite the value), so the model keeps the
+// host's write in its order of changes. Called on the host's thread, inside its write,
+// outside the framework's locks; never waits.
+class KyHostWriteTarget
+{
+public:
+    virtual ~KyHostWriteTarget() = default;
+    virtual void hostWriteLeftUnchanged (int index, float value) noexcept = 0;
+};
+
 class KyHostWriteScope
 {
 public:
@@ -22,6 +34,11 @@ public:
     // slot: a later call for the same write replaces an earlier one). Outside: false,
     // nothing is kept.
     static bool runAfterWrite (void (*fn) (void*), void* context) noexcept;
+
+    // The target an effect's creation made on this thread: the processor notes itself while
+    // it is constructed, the module's entry takes it once the effect is made.
+    static void noteTargetCreated (KyHostWriteTarget* target) noexcept;
+    static KyHostWriteTarget* takeCreatedTarget() noexcept;
 
 private:
     KyHostWriteScope (const KyHostWriteScope&) = delete;
