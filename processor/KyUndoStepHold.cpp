@@ -1,12 +1,5 @@
 #include "KyUndoStepHold.h"
-
-namespace
-{
-bool isMessageThread() noexcept
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
+#include "KyParamBase.h"
 
 KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager,
                                 std::function<void()> restartUndoTimer)
@@ -22,14 +15,14 @@ KyUndoStepHold::~KyUndoStepHold()
 
 void KyUndoStepHold::hold()
 {
-    jassert (isMessageThread());
+    jassert (KyParamBase::isMessageThread());
     if (held_++ == 0)
         undoManager_.beginNewTransaction();
 }
 
 void KyUndoStepHold::release()
 {
-    jassert (isMessageThread());
+    jassert (KyParamBase::isMessageThread());
     // An end without its begin (a gesture begun before this listened) changes nothing.
     if (held_ == 0)
         return;
@@ -39,12 +32,12 @@ void KyUndoStepHold::release()
 
 void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
 {
-    if (isMessageThread())
+    if (KyParamBase::isMessageThread())
         hold();
 }
 
 void KyUndoStepHold::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int)
 {
-    if (isMessageThread())
+    if (KyParamBase::isMessageThread())
         release();
 }
