@@ -7,6 +7,8 @@ namespace
 struct HostWriteState
 {
     int depth = 0;
+    int index = -1;
+    float value = 0.0f;
     void (*afterWrite) (void*) = nullptr;
     void* context = nullptr;
 };
@@ -18,14 +20,25 @@ HostWriteState& state() noexcept
 }
 } // namespace
 
-KyHostWriteScope::KyHostWriteScope() noexcept
+KyHostWriteScope::KyHostWriteScope() noexcept : KyHostWriteScope (-1, 0.0f)
 {
-    ++state().depth;
+}
+
+KyHostWriteScope::KyHostWriteScope (int index, float value) noexcept
+{
+    auto& s = state();
+    outerIndex_ = s.index;
+    outerValue_ = s.value;
+    s.index = index;
+    s.value = value;
+    ++s.depth;
 }
 
 KyHostWriteScope::~KyHostWriteScope()
 {
     auto& s = state();
+    s.index = outerIndex_;
+    s.value = outerValue_;
     if (--s.depth > 0 || s.afterWrite == nullptr)
         return;
 
@@ -39,6 +52,16 @@ KyHostWriteScope::~KyHostWriteScope()
 bool KyHostWriteScope::isActive() noexcept
 {
     return state().depth > 0;
+}
+
+bool KyHostWriteScope::hostValueFor (int index, float& value) noexcept
+{
+    const auto& s = state();
+    if (s.depth == 0 || s.index < 0 || s.index != index)
+        return false;
+
+    value = s.value;
+    return true;
 }
 
 bool KyHostWriteScope::runAfterWrite (void (*fn) (void*), void* context) noexcept

@@ -195,8 +195,10 @@ void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoMa
             return;
 
     // Equal to the parameter's value: the parameter state takes it back without a write,
-    // unless another thread moved the parameter in between; that write is in the ring
-    // and brings the node up again when it is taken in.
+    // unless another thread moved the parameter in between. That write is the other
+    // thread's: the model hears of it from there (syncingIndex_ keeps the parameter
+    // state's echo of it out of the model), and it brings the node up again.
+    const juce::ScopedValueSetter<int> syncing (syncingIndex_, paramIndex);
     node.setProperty (valuePropertyId, (double) live, isUndoingOrRedoing() ? nullptr : undoManager);
 }
 
@@ -305,28 +307,40 @@ void KyParamBase::makeMyParamState()
 
 void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= paramIds_.size())
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
         return;
 
     // Taken here for callers that do not hold it yet (the outermost acquisition takes in
     // the changes made elsewhere first, so this write follows them).
     const ScopedModelLock lock (*this);
-    const float rangeEnd = paramRangeEnds_[paramIndex];
+    const float target = normalisedOf (paramIndex, paramRangeEnds_[paramIndex] * normalised);
 
     if (! mayWrite (paramIndex))
     {
-        setModelValue (paramIndex, normalisedOf (paramIndex, rangeEnd * normalised));
+        setModelValue (paramIndex, target);
         return;
     }
+
+    writeParameter (paramIndex, target);
+
+    // Another thread's write may have overtaken this one before the notification: the
+    // model's view still holds what this write meant; that write follows from the ring.
+    setModelValue (paramIndex, target);
+}
+
+void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
+{
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return;
+
+    const ScopedModelLock lock (*this);
+    auto* param = paramPtrs_[(size_t) paramIndex];
 
     if (! isMessageThread())
     {
         // Off the message thread (a state call, under the model lock): the parameter takes
         // the value at once (the listener runs here), the node follows.
-        if (paramIndex >= (int) paramPtrs_.size())
-            return;
-        auto* param = paramPtrs_[(size_t) paramIndex];
-        param->setValueNotifyingHost (param->convertTo0to1 (rangeEnd * normalised));
+        param->setValueNotifyingHost (normalisedValue);
         runQueuedHandlers();
         return;
     }
@@ -339,7 +353,7 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
     syncTreeToParameter (paramIndex, history);
 
     if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
-        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) (rangeEnd * normalised), history);
+        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) param->convertFrom0to1 (normalisedValue), history);
 
     runQueuedHandlers();
 }

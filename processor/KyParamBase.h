@@ -177,6 +177,9 @@ protected:
     void joinCurrentTransaction (int paramIndex);
     // The parameter's current value in range units.
     float currentValueOf (int paramIndex) const;
+    // Writes the parameter's normalised value (holder): setValueToValueTree's write
+    // without its check that no other thread changed the parameter meanwhile.
+    void writeParameter (int paramIndex, float normalisedValue);
     // A value in range units as the parameter's normalised value, and back.
     float normalisedOf (int paramIndex, float rangeValue) const;
     float rangeValueOf (int paramIndex, float normalised) const;
@@ -188,6 +191,8 @@ protected:
     std::array<std::atomic<int>, KyZAN_ParamProfile::numParams> pendingCount_ {};
     // Set by the lock holder while it runs the handler of a change an undo or redo made.
     bool replayingUndo_ = false;
+    // The parameter whose node the holder is bringing up (-1: none; holder only).
+    int syncingIndex_ = -1;
 
     // Hooks of the model lock for the processor. modelLockTaken: the outermost
     // acquisition, before the holder's own work (takes in the changes made elsewhere).

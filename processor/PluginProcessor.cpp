@@ -2,6 +2,7 @@
 #include "PluginEditor.h"
 #include "KyHostWriteScope.h"
 #include "KyStateFormat.h"
+#include <cmath>
 #include <limits>
 
 KyzanvellAudioProcessor::KyzanvellAudioProcessor()
@@ -24,6 +25,7 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
         if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
             routes_[(size_t) index] = { route, 0 };
     queuedHandlers_.reserve (64);
+    pendingNodeSyncs_.reserve (64);
 
     waker_ = std::make_unique<KyThreadWaker> ([this] { triggerAsyncUpdate(); });
 
@@ -132,11 +134,20 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
     if (index < 0)
         return;
 
-    const float normalised = normalisedOf (index, newValue);
+    // A host's write is recorded with the value the host gave (as the parameter holds it),
+    // whatever the parameter holds by now.
+    float hostValue = 0.0f;
+    const float normalised = KyHostWriteScope::hostValueFor (index, hostValue) && ! std::isnan (hostValue)
+                                 ? normalisedOf (index, rangeValueOf (index, hostValue))
+                                 : normalisedOf (index, newValue);
 
-    // The holder's own write (a handler's recall, a load, an editor operation).
+    // The holder's own write (a handler's recall, a load, an editor operation). A node
+    // brought up to the parameter writes it back only when another thread has set it
+    // meanwhile: that change is the other thread's and reaches the model from there.
     if (holdsModelLock())
     {
+        if (index == syncingIndex_)
+            return;
         takeInHoldersChange (index, normalised, newValue);
         return;
     }
@@ -157,13 +168,17 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
     recordChange (index, normalised, byUndoRedo ? KyParamChangeRing::madeByUndoRedo : 0);
 }
 
-void KyzanvellAudioProcessor::hostWriteLeftUnchanged (int index, float value) noexcept
+void KyzanvellAudioProcessor::hostWriteNotTakenIn (int index, float value) noexcept
 {
     if (! isReady_ || index < 0 || index >= KyZAN_ParamProfile::numParams || hasHandler (index)
-        || ! (value >= 0.0f && value <= 1.0f) || ! hasPendingModelWork())
+        || ! (value >= 0.0f && value <= 1.0f))
         return;
 
-    recordChange (index, value, 0);
+    // Only while it can matter: changes wait or are being taken in, or the parameter
+    // holds another value by now.
+    const float normalised = normalisedOf (index, rangeValueOf (index, value));
+    if (hasPendingModelWork() || applyingNow_.load() || std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
+        recordChange (index, normalised, 0);
 }
 
 void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, float rangeValue)
@@ -171,13 +186,20 @@ void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, 
     setModelValue (index, normalised);
     const bool onMessageThread = isMessageThread();
 
-    // The node takes the change now, in the undo step it was made in. Off the message
-    // thread it follows there: outside the history for a load's writes (it is cleared
-    // after a load), through the undo manager for the rest.
+    // The node follows in the undo step the change was made in: on the message thread
+    // right after the write (a node write inside this callback could write the parameter
+    // back under the framework's locks), elsewhere on the message thread's next apply;
+    // outside the history for a load's writes (it is cleared after a load), through the
+    // undo manager for the rest. An undo or redo has written the node itself.
     if (onMessageThread)
-        joinCurrentTransaction (index);
+    {
+        if (! isUndoingOrRedoing())
+            pendingNodeSyncs_.emplace_back (index, isLoadingState_.load());
+    }
     else
+    {
         markNodeWork (index, isLoadingState_ ? nodeOutsideHistory : nodeInUndoStep);
+    }
 
     if (hasHandler (index))
     {
@@ -281,6 +303,8 @@ void KyzanvellAudioProcessor::applyPendingChangesLocked()
         return;
 
     const juce::ScopedValueSetter<bool> applying (applying_, true);
+    applyingNow_ = true;
+    const auto applyEnds = juce::ScopeGuard { [this] { applyingNow_ = false; } };
     const bool onMessageThread = isMessageThread();
     bool anyChange = false;
 
@@ -348,9 +372,13 @@ void KyzanvellAudioProcessor::applyChange (int index, float normalised, std::uin
     const bool byUndoRedo = (flags & KyParamChangeRing::madeByUndoRedo) != 0;
 
     // The node follows the last waiting change of its parameter; an undo or redo wrote
-    // it already.
+    // it already. A holder's write that came between this change's value and its
+    // notification took its place in the parameter: the change is written again.
     if (! byUndoRedo && ! hasLaterChange (index))
     {
+        if (std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
+            writeParameter (index, normalised);
+
         if (onMessageThread)
             joinCurrentTransaction (index);
         else
@@ -372,6 +400,20 @@ void KyzanvellAudioProcessor::applyChange (int index, float normalised, std::uin
 
 void KyzanvellAudioProcessor::runQueuedHandlers()
 {
+    // The nodes of the holder's own writes first (message thread), then the handlers.
+    while (! pendingNodeSyncs_.empty())
+    {
+        std::vector<std::pair<int, bool>> syncs;
+        syncs.swap (pendingNodeSyncs_);
+        for (const auto& [index, outsideHistory] : syncs)
+        {
+            if (outsideHistory)
+                syncTreeToParameter (index, nullptr);
+            else
+                joinCurrentTransaction (index);
+        }
+    }
+
     // Handlers queued while this runs (a handler's own writes) follow in order.
     if (runningHandlers_ || queuedHandlers_.empty())
         return;

@@ -88,9 +88,9 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // A host's write of the value a plain parameter holds already: while changes wait to
-    // be taken in, it joins them in order (a recall waiting before it leaves the value).
-    void hostWriteLeftUnchanged (int index, float value) noexcept override;
+    // A host's write of a plain parameter the model may not have heard (see
+    // KyHostWriteTarget): it joins the changes in order when it can matter.
+    void hostWriteNotTakenIn (int index, float value) noexcept override;
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
     void loadTrkOutNoteSet (const int& set);
 
@@ -149,8 +149,8 @@ private:
     // hands the engine numeric copies of the track and chainer snapshot trees made now
     // and reloads every snapshot of every unit from them.
     void reloadEngineFromModel();
-    // A change taken into the model by the lock's holder: its view, its node, its
-    // handler queued (or run at once during an undo or redo, which writes no parameter).
+    // A change taken into the model by the lock's holder: its view, its node sync and its
+    // handler queued (the handler run at once during an undo or redo: it writes nothing).
     void takeInHoldersChange (int index, float normalised, float rangeValue);
     // A change from a thread without the model lock: into the ring, and an apply asked for.
     void recordChange (int index, float normalised, std::uint8_t flags) noexcept;
@@ -188,8 +188,12 @@ private:
     std::unique_ptr<KyThreadWaker> waker_;
     // Handlers queued by the holder's own writes, run after the write (holder only).
     std::vector<std::pair<int, float>> queuedHandlers_;
+    // Nodes of the holder's own writes on the message thread, brought up after the write
+    // ({index, outside the history}; holder only).
+    std::vector<std::pair<int, bool>> pendingNodeSyncs_;
     bool runningHandlers_ = false; // holder only
     bool applying_ = false;        // holder only
+    std::atomic<bool> applyingNow_ { false }; // written by the holder, read by host threads
 
     // Applies a state element under the model lock, its writes outside the undo history;
     // false (nothing applied) for null or another tag.

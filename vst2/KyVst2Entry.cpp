@@ -3,8 +3,9 @@
 // of the client's own:
 // - setParameter opens a host-write scope around the client's call (the model then knows
 //   the write is the host's own) and drops a value that is not a number, which no
-//   parameter can hold; a value the parameter holds already, which the client drops, is
-//   handed to the model (KyHostWriteTarget) so it keeps its place among the changes;
+//   parameter can hold; a value the parameter holds already, which the client drops, or
+//   one another thread's write overtook, is handed to the model (KyHostWriteTarget) so it
+//   keeps its place among the changes;
 // - the dispatcher closes an open editor the way effEditClose does before effClose: the
 //   client's effClose deletes the editor without the guard it takes for effEditClose,
 //   and a host may close an effect without closing its editor first.
@@ -79,16 +80,21 @@ void setParameterEntry (AEffect* effect, int index, float value)
     if (std::isnan (value))
         return;
 
-    const KyHostWriteScope hostWrite;
+    const KyHostWriteScope hostWrite (index, value);
 
+    auto* target = targetOf (effect);
     if (effect->getParameter (effect, index) == value)
     {
-        if (auto* target = targetOf (effect))
-            target->hostWriteLeftUnchanged (index, value);
+        if (target != nullptr)
+            target->hostWriteNotTakenIn (index, value);
         return;
     }
 
     clientSetParameter.load() (effect, index, value);
+
+    // Another thread's write may have come between the value and its notification.
+    if (target != nullptr)
+        target->hostWriteNotTakenIn (index, value);
 }
 
 t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)

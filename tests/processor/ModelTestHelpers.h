@@ -83,13 +83,16 @@ inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
 inline void hostSet (KyzanvellAudioProcessor& p, int index, float normalised)
 {
     // Inside a host-write scope, as the module's VST2 entry makes every host write; a
-    // value the parameter holds already goes where the entry sends it.
-    const KyHostWriteScope hostWrite;
+    // value the parameter holds already, or one overtaken, goes where the entry sends it.
+    const KyHostWriteScope hostWrite (index, normalised);
     auto* parameter = p.getParameters()[index];
     if (parameter->getValue() == normalised)
-        p.hostWriteLeftUnchanged (index, normalised);
-    else
-        parameter->setValueNotifyingHost (normalised);
+    {
+        p.hostWriteNotTakenIn (index, normalised);
+        return;
+    }
+    parameter->setValueNotifyingHost (normalised);
+    p.hostWriteNotTakenIn (index, normalised);
 }
 
 // Whether the engine plays what the model holds: every track and chainer on the model's
