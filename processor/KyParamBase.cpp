@@ -167,7 +167,11 @@ float KyParamBase::normalisedOf (int paramIndex, float rangeValue) const
     if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
         return 0.0f;
 
-    return paramPtrs_[(size_t) paramIndex]->convertTo0to1 (rangeValue);
+    // Clamped into the range first (a value that is not a number reads as its start): the
+    // listener hears whatever a writer gave.
+    const auto& range = paramPtrs_[(size_t) paramIndex]->getNormalisableRange();
+    const float inRange = rangeValue >= range.start ? juce::jmin (rangeValue, range.end) : range.start;
+    return paramPtrs_[(size_t) paramIndex]->convertTo0to1 (inRange);
 }
 
 float KyParamBase::rangeValueOf (int paramIndex, float normalised) const
@@ -175,7 +179,7 @@ float KyParamBase::rangeValueOf (int paramIndex, float normalised) const
     if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
         return 0.0f;
 
-    return paramPtrs_[(size_t) paramIndex]->convertFrom0to1 (normalised);
+    return paramPtrs_[(size_t) paramIndex]->convertFrom0to1 (normalised >= 0.0f ? juce::jmin (normalised, 1.0f) : 0.0f);
 }
 
 void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager)
