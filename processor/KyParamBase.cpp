@@ -326,10 +326,6 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
     }
 
     writeParameter (paramIndex, target);
-
-    // Another thread's write may have overtaken this one before the notification: the
-    // model's view still holds what this write meant; that write follows from the ring.
-    setModelValue (paramIndex, target);
 }
 
 void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
@@ -345,6 +341,7 @@ void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
         // Off the message thread (a state call, under the model lock): the parameter takes
         // the value at once (the listener runs here), the node follows.
         param->setValueNotifyingHost (normalisedValue);
+        setModelValue (paramIndex, normalisedValue);
         runQueuedHandlers();
         return;
     }
@@ -359,6 +356,10 @@ void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
     if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
         paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) param->convertFrom0to1 (normalisedValue), history);
 
+    // Another thread's write may have overtaken this one before its notification, which
+    // then carried that value: the model's view holds what this write meant, the other
+    // write follows from the ring.
+    setModelValue (paramIndex, normalisedValue);
     runQueuedHandlers();
 }
 
