@@ -28,6 +28,7 @@ public:
             if (condition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return done; }))
                 return;
 
+            std::fflush (stdout); // what the runs before printed
             std::fprintf (stderr, "HANG: %s did not finish within %d ms; threads:\n", description.c_str(), timeoutMs);
             printThreads();
             std::fflush (stderr);
