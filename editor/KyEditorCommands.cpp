@@ -82,7 +82,7 @@ void KyEditorCommands::asOneUndoStep (const std::function<void()>& command, juce
 {
     // Changes a host made on other threads are in place before the command reads values.
     const KyParamBase::ScopedModelLock lock (processor_);
-    processor_.applyDeferredChanges();
+    processor_.applyPendingChanges();
 
     // The undo timer closes a step 60 ms after the last write; a command clicked sooner
     // must not join the step of the edit before it, nor an edit after it join its own.
@@ -248,7 +248,7 @@ void KyEditorCommands::labelTextChanged (juce::Label* label)
 
 void KyEditorCommands::copyPasteTrkSnapshot (int track, int action)
 {
-    processor_.applyDeferredChanges();
+    processor_.applyPendingChanges();
     const int snapshot = positionOf (processor_.getNormalisedValue (processor_.trkSnapshotParamIndex_[track]), 7);
 
     if (action == 0)
@@ -268,7 +268,7 @@ void KyEditorCommands::copyPasteTrkSnapshot (int track, int action)
 
 void KyEditorCommands::copyPasteBcSnapshot (int chainer, int action)
 {
-    processor_.applyDeferredChanges();
+    processor_.applyPendingChanges();
     const int snapshot = positionOf (processor_.getNormalisedValue (processor_.bcSnapshotParamIndex_[chainer]), 7);
 
     if (action == 0)

@@ -19,8 +19,8 @@
 // a relocation (host rounding, jitter) is absorbed, so steps never replay or skip; a host
 // position that stands still while playing holds the song where it is.
 //
-// Threads: processBlock runs on the audio thread under the processor's engine lock and
-// owns transportRecord_, chainStepRecords_ and the song time. See the base for the rest.
+// Threads: processBlock runs on the audio thread (no lock of its own) and owns
+// transportRecord_, chainStepRecords_ and the song time. See the base for the rest.
 class KyZAN_MainEngine : public KyZAN_MainEngineBase
 {
 public:

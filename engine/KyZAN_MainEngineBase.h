@@ -21,13 +21,16 @@
 //   audio thread for host automation: it finds the id's slot in one map built at
 //   construction (no string is built, nothing allocates) and stores atomics only (unit
 //   data, swing, mute and channel requests with their dirty flags).
-// - The snapshot reload (timerCallback, one-shot, message thread) reads the trees and
-//   the set-up data and stores unit data through the same atomics.
-// - The audio thread (processBlock under the processor's engine lock) owns the phasor,
-//   the transport and gate state, muteCurrent_ and channelCurrent_.
+// - The snapshot reload (updateSnapshotState, message thread, called by the processor
+//   under its model lock) reads the trees and the set-up data and stores unit data
+//   through the same atomics.
+// - The audio thread (processBlock, without a lock of its own: the framework's callback
+//   lock keeps two blocks apart) owns the phasor, the transport and gate state,
+//   muteCurrent_ and channelCurrent_.
 // - The set-up members (paramIds_, counts, paramRangeEnds_, hostIsCubase_,
 //   useInternalBpm_) are written by the processor's constructor before any processing,
-//   the trees by a state load before it starts the reload timer.
+//   the trees by the processor's reload (same thread and lock) right before it reloads.
+// The processor's header gives the whole thread contract.
 class KyZAN_MainEngineBase : public KyProcBase,
                              public KyZAN_MasterPhasor,
                              public juce::Timer

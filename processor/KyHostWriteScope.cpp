@@ -1,10 +1,14 @@
 #include "KyHostWriteScope.h"
 
+#include <utility>
+
 namespace
 {
 struct HostWriteState
 {
     int depth = 0;
+    int index = -1;
+    float value = 0.0f;
     void (*afterWrite) (void*) = nullptr;
     void* context = nullptr;
 };
@@ -16,14 +20,25 @@ HostWriteState& state() noexcept
 }
 } // namespace
 
-KyHostWriteScope::KyHostWriteScope() noexcept
+KyHostWriteScope::KyHostWriteScope() noexcept : KyHostWriteScope (-1, 0.0f)
 {
-    ++state().depth;
+}
+
+KyHostWriteScope::KyHostWriteScope (int index, float value) noexcept
+{
+    auto& s = state();
+    outerIndex_ = s.index;
+    outerValue_ = s.value;
+    s.index = index;
+    s.value = value;
+    ++s.depth;
 }
 
 KyHostWriteScope::~KyHostWriteScope()
 {
     auto& s = state();
+    s.index = outerIndex_;
+    s.value = outerValue_;
     if (--s.depth > 0 || s.afterWrite == nullptr)
         return;
 
@@ -39,6 +54,16 @@ bool KyHostWriteScope::isActive() noexcept
     return state().depth > 0;
 }
 
+bool KyHostWriteScope::hostValueFor (int index, float& value) noexcept
+{
+    const auto& s = state();
+    if (s.depth == 0 || s.index < 0 || s.index != index)
+        return false;
+
+    value = s.value;
+    return true;
+}
+
 bool KyHostWriteScope::runAfterWrite (void (*fn) (void*), void* context) noexcept
 {
     auto& s = state();
@@ -48,4 +73,23 @@ bool KyHostWriteScope::runAfterWrite (void (*fn) (void*), void* context) noexcep
     s.afterWrite = fn;
     s.context = context;
     return true;
+}
+
+namespace
+{
+KyHostWriteTarget*& createdTarget() noexcept
+{
+    static thread_local KyHostWriteTarget* target = nullptr;
+    return target;
+}
+} // namespace
+
+void KyHostWriteScope::noteTargetCreated (KyHostWriteTarget* target) noexcept
+{
+    createdTarget() = target;
+}
+
+KyHostWriteTarget* KyHostWriteScope::takeCreatedTarget() noexcept
+{
+    return std::exchange (createdTarget(), nullptr);
 }

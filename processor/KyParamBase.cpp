@@ -1,5 +1,7 @@
 #include "KyParamBase.h"
 
+#include <cmath>
+
 KyParamBase::KyParamBase()
 {
     for (int t = 0; t < 8; ++t)
@@ -50,8 +52,43 @@ int KyParamBase::paramIndexOf (const juce::String& id) const
 
 bool KyParamBase::isUndoingOrRedoing() const
 {
-    // Undo and redo run on the message thread only.
-    return undoManager_ != nullptr && isMessageThread() && undoManager_->isPerformingUndoRedo();
+    // Undo and redo run on the message thread only; a change they made may be taken in
+    // later from the ring (replayingUndo_).
+    return replayingUndo_ || (undoManager_ != nullptr && isMessageThread() && undoManager_->isPerformingUndoRedo());
+}
+
+int KyParamBase::snapshotNumber (float value) noexcept
+{
+    return value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
+}
+
+const juce::Identifier& KyParamBase::snapshotNodeName (int snapshot) noexcept
+{
+    static const juce::Identifier names[8] = { "snap1", "snap2", "snap3", "snap4",
+                                               "snap5", "snap6", "snap7", "snap8" };
+    return names[juce::jlimit (0, 7, snapshot)];
+}
+
+float KyParamBase::modelValue (int paramIndex) const
+{
+    return paramIndex >= 0 && paramIndex < (int) modelValues_.size() ? modelValues_[(size_t) paramIndex] : 0.0f;
+}
+
+void KyParamBase::setModelValue (int paramIndex, float normalised)
+{
+    if (paramIndex >= 0 && paramIndex < (int) modelValues_.size())
+        modelValues_[(size_t) paramIndex] = normalised;
+}
+
+bool KyParamBase::mayWrite (int paramIndex) const
+{
+    return ! hasLaterChange (paramIndex) && std::abs (getNormalisedValue (paramIndex) - modelValue (paramIndex)) <= 1.0e-6f;
+}
+
+bool KyParamBase::hasLaterChange (int paramIndex) const noexcept
+{
+    return paramIndex >= 0 && paramIndex < KyZAN_ParamProfile::numParams
+           && pendingCount_[(size_t) paramIndex].load() > 0;
 }
 
 namespace
@@ -60,7 +97,8 @@ const juce::Identifier valuePropertyId { "value" };
 const juce::Identifier idPropertyId { "id" };
 } // namespace
 
-KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly) : model_ (model)
+KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly, bool inPlace)
+    : model_ (model), inPlace_ (inPlace)
 {
     if (tryOnly)
         locked_ = model_.modelLock_.tryEnter();
@@ -71,7 +109,12 @@ KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly)
     }
 
     if (locked_ && model_.modelLockDepth_++ == 0)
+    {
+        outermost_ = true;
         model_.modelLockOwner_.store (juce::Thread::getCurrentThreadId());
+        if (! inPlace_)
+            model_.modelLockTaken();
+    }
 }
 
 KyParamBase::ScopedModelLock::~ScopedModelLock()
@@ -79,10 +122,16 @@ KyParamBase::ScopedModelLock::~ScopedModelLock()
     if (! locked_)
         return;
 
+    if (outermost_ && ! inPlace_)
+        model_.modelLockReleasing();
+
     if (--model_.modelLockDepth_ == 0)
         model_.modelLockOwner_.store (nullptr);
 
     model_.modelLock_.exit();
+
+    if (outermost_)
+        model_.modelLockReleased();
 }
 
 bool KyParamBase::holdsModelLock() const noexcept
@@ -95,13 +144,13 @@ bool KyParamBase::isMessageThread() noexcept
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void KyParamBase::deferChange (int paramIndex, std::uint8_t kind) noexcept
+void KyParamBase::markNodeWork (int paramIndex, std::uint8_t kind) noexcept
 {
     if (paramIndex < 0 || paramIndex >= KyZAN_ParamProfile::numParams)
         return;
 
-    pendingChanges_[(size_t) paramIndex].fetch_or (kind);
-    anyPendingChange_.store (true);
+    nodeWork_[(size_t) paramIndex].fetch_or (kind);
+    anyNodeWork_.store (true);
 }
 
 float KyParamBase::currentValueOf (int paramIndex) const
@@ -113,6 +162,26 @@ float KyParamBase::currentValueOf (int paramIndex) const
     return param->convertFrom0to1 (param->getValue());
 }
 
+float KyParamBase::normalisedOf (int paramIndex, float rangeValue) const
+{
+    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return 0.0f;
+
+    // Clamped into the range first (a value that is not a number reads as its start): the
+    // listener hears whatever a writer gave.
+    const auto& range = paramPtrs_[(size_t) paramIndex]->getNormalisableRange();
+    const float inRange = rangeValue >= range.start ? juce::jmin (rangeValue, range.end) : range.start;
+    return paramPtrs_[(size_t) paramIndex]->convertTo0to1 (inRange);
+}
+
+float KyParamBase::rangeValueOf (int paramIndex, float normalised) const
+{
+    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return 0.0f;
+
+    return paramPtrs_[(size_t) paramIndex]->convertFrom0to1 (normalised >= 0.0f ? juce::jmin (normalised, 1.0f) : 0.0f);
+}
+
 void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager)
 {
     if (paramIndex < 0 || paramIndex >= (int) paramNodes_.size() || ! paramNodes_[(size_t) paramIndex].isValid())
@@ -120,13 +189,20 @@ void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoMa
 
     auto& node = paramNodes_[(size_t) paramIndex];
     // The value the framework's parameter adapter holds, compared as its flush compares.
+    // A value that is not a number never equals itself: it is left alone, or node and
+    // parameter would write it back and forth.
     const float live = currentValueOf (paramIndex);
+    if (std::isnan (live))
+        return;
     if (const auto* stored = node.getPropertyPointer (valuePropertyId))
         if ((float) *stored == live)
             return;
 
-    // Equal to the adapter's value, so the parameter state takes it without notifying
-    // anyone; only the node (and the undo history) change.
+    // Equal to the parameter's value: the parameter state takes it back without a write,
+    // unless another thread moved the parameter in between. That write is the other
+    // thread's: the model hears of it from there (syncingIndex_ keeps the parameter
+    // state's echo of it out of the model), and it brings the node up again.
+    const juce::ScopedValueSetter<int> syncing (syncingIndex_, paramIndex);
     node.setProperty (valuePropertyId, (double) live, isUndoingOrRedoing() ? nullptr : undoManager);
 }
 
@@ -148,6 +224,7 @@ void KyParamBase::makeMyParamState()
     paramPtrs_.clear();
     paramPtrs_.reserve ((size_t) KyZAN_ParamProfile::numParams);
     paramIndexById_.clear();
+    modelValues_.assign ((size_t) KyZAN_ParamProfile::numParams, 0.0f);
 
     for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
     {
@@ -234,21 +311,38 @@ void KyParamBase::makeMyParamState()
 
 void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= paramIds_.size())
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
         return;
 
-    const float rangeEnd = paramRangeEnds_[paramIndex];
+    // Taken here for callers that do not hold it yet (the outermost acquisition takes in
+    // the changes made elsewhere first, so this write follows them).
+    const ScopedModelLock lock (*this);
+    const float target = normalisedOf (paramIndex, paramRangeEnds_[paramIndex] * normalised);
+
+    if (! mayWrite (paramIndex))
+    {
+        setModelValue (paramIndex, target);
+        return;
+    }
+
+    writeParameter (paramIndex, target);
+}
+
+void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
+{
+    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+        return;
+
+    const ScopedModelLock lock (*this);
+    auto* param = paramPtrs_[(size_t) paramIndex];
 
     if (! isMessageThread())
     {
-        // Off the message thread (a state call or a host's handler, under the model lock):
-        // the parameter takes the value at once (the listener runs here), the node follows.
-        if (paramIndex >= (int) paramPtrs_.size())
-            return;
-        auto* param = paramPtrs_[(size_t) paramIndex];
-        const int outer = writingIndex_.exchange (paramIndex);
-        param->setValueNotifyingHost (param->convertTo0to1 (rangeEnd * normalised));
-        writingIndex_.store (outer);
+        // Off the message thread (a state call, under the model lock): the parameter takes
+        // the value at once (the listener runs here), the node follows.
+        param->setValueNotifyingHost (normalisedValue);
+        setModelValue (paramIndex, normalisedValue);
+        runQueuedHandlers();
         return;
     }
 
@@ -260,7 +354,13 @@ void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
     syncTreeToParameter (paramIndex, history);
 
     if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
-        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) (rangeEnd * normalised), history);
+        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) param->convertFrom0to1 (normalisedValue), history);
+
+    // Another thread's write may have overtaken this one before its notification, which
+    // then carried that value: the model's view holds what this write meant, the other
+    // write follows from the ring.
+    setModelValue (paramIndex, normalisedValue);
+    runQueuedHandlers();
 }
 
 float KyParamBase::getNormalisedValue (int paramIndex) const

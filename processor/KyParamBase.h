@@ -16,24 +16,10 @@
 // The parameter and pattern-state model: the framework parameter state holding the 1439
 // parameters, its undo manager, the parameter table and the snapshot trees.
 //
-// Threads:
-// - The parameter state's tree and the undo manager are touched on the message thread
-//   only (by this model and by the framework's own flush timer).
-// - The model's own data (snapshot trees, current snapshots, copy/paste pairs, names,
-//   step-editing scratch) is touched only by the thread holding the model lock
-//   (ScopedModelLock, recursive). The message thread only ever tries it (listener,
-//   timers) or takes it from a top-level call (editor operations, state calls); host
-//   threads take it inside the state calls and for a change of a parameter with a
-//   handler, and holding it wait for nothing on the message thread; the audio thread
-//   never takes it.
-// - Parameter values are the framework's atomics and may change on any thread. A change
-//   on a thread that does not hold the model lock reaches the engine at once; its model
-//   work is marked in pendingChanges_ and done on the message thread by the processor's
-//   deferred-change timer.
-// - Every program write goes through setValueToValueTree, which runs the whole listener
-//   chain synchronously on the calling thread before it returns. The lookup tables
-//   (paramIds_, paramIdentifiers_, the parameter pointers and their tree nodes) are
-//   filled once by makeMyParamState on the constructing thread and only read afterwards.
+// Threads: the processor's header (PluginProcessor.h) gives the whole thread contract.
+// In short, the model's own data (snapshot trees, current snapshots, modelValues_,
+// copy/paste pairs, names, step-editing scratch) belongs to the thread holding the model
+// lock; the parameter state's tree and the undo manager to the message thread holding it.
 class KyParamBase : public KyMidiLearnHandler,
                     public juce::MultiTimer,
                     public juce::HighResolutionTimer,
@@ -60,13 +46,15 @@ public:
     // listener, then builds the three snapshot trees.
     void makeMyParamState();
 
-    // The one road by which the program writes a parameter: sets the parameter's
-    // "value" property to normalised x range end through the undo manager. Indexes
-    // outside the table are ignored. On the message thread a node the framework has not
-    // yet brought up to the parameter's value is brought up first, so the write lands
-    // whatever the node held. On another thread (only inside a state call, under the
-    // model lock: a state call or a host's handler) the parameter itself is set; its
-    // node follows on the message thread.
+    // The one road by which the program writes a parameter (model lock held): sets the
+    // parameter's "value" property to normalised x range end through the undo manager.
+    // Indexes outside the table are ignored. On the message thread a node the framework
+    // has not yet brought up to the parameter's value is brought up first, so the write
+    // lands whatever the node held. On another thread (a state call) the parameter itself
+    // is set; its node follows on the message thread. The handlers the write caused run
+    // before it returns, outside the framework's callbacks. A parameter another thread has
+    // changed meanwhile (see mayWrite) keeps that later value: only the model's view takes
+    // this one, so a snapshot switch after it stores what this write meant.
     void setValueToValueTree (int paramIndex, float normalised);
 
     // Normalised value (0..1) of the parameter at a table index; 0 for a bad index.
@@ -79,10 +67,10 @@ public:
     void rndRstMSliders (const int& mode);
     void setAllStepVal (const float& value);
 
-    // Exclusive solo, run by the listener for "trk" T "_sl" on the thread of the change.
+    // Exclusive solo, the handler of "trk" T "_sl" (model lock held).
     void soloHandler (int track, float value);
 
-    // The global track snapshot switch, run by the listener for "g_trk_snap".
+    // The global track snapshot switch, the handler of "g_trk_snap" (model lock held).
     void changeGlobalTrkSnapshot (float value);
 
     // Stores the live values of every track and chainer into the snapshot each is on and
@@ -102,10 +90,29 @@ public:
     // node or property, a non-numeric or non-finite value reads 0.
     static float readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property);
 
+    // A snapshot number from a selector's value in range units: truncated, never outside
+    // 0..7 (a value that is not a number reads 0).
+    static int snapshotNumber (float value) noexcept;
+    // The name of a unit's snapshot node ("snap1".."snap8"); clamped to 0..7.
+    static const juce::Identifier& snapshotNodeName (int snapshot) noexcept;
+
     // True while the undo manager performs an undo or redo: the handlers then store and
     // recall nothing, since the history already holds every write of the step (the
     // stores into the node a switch leaves included).
     bool isUndoingOrRedoing() const;
+
+    // The model's view of a parameter's normalised value (model lock held): advanced by
+    // the lock holder's own writes and by each change taken from the processor's ring,
+    // in the order made. The parameter itself may already hold a later value the holder
+    // has not taken in yet; what a switch stores into the snapshot it leaves is this view.
+    float modelValue (int paramIndex) const;
+    // True while a change of the parameter made on another thread waits in the ring: a
+    // snapshot recall leaves the parameter alone, the waiting change applies next.
+    bool hasLaterChange (int paramIndex) const noexcept;
+    // True when the holder may write the parameter: no change of it waits in the ring,
+    // and the parameter still holds the model's view (no other thread has just set it on
+    // its way to the ring).
+    bool mayWrite (int paramIndex) const;
 
     // Parameter ids as identifiers, in table order (property and attribute names).
     std::vector<juce::Identifier> paramIdentifiers_;
@@ -126,23 +133,28 @@ public:
     int trkOutNoteParamIndex_[8];
     juce::String instrumentNames_[8];
 
-    // Set by the listener when an undo or redo moved a snapshot selection, and by the
-    // deferred-change pass when it switched a snapshot; the message thread then
-    // realigns the engine with the model.
+    // Set by a handler when an undo or redo moved a snapshot selection, and when a switch
+    // made on another thread was taken in; the message thread then realigns the engine
+    // with the model.
     std::atomic<bool> engineResyncPending_ { false };
 
     // The model lock, held for the lifetime of the object. Recursive; tryOnly makes it
-    // give up at once when another thread holds it (see isLocked).
+    // give up at once when another thread holds it (see isLocked). The outermost
+    // acquisition takes in the changes made elsewhere before the holder's own work, and
+    // the outermost release runs the handlers its writes queued; inPlace (used only inside
+    // a framework callback, for work that writes no parameter) does neither.
     class ScopedModelLock
     {
     public:
-        explicit ScopedModelLock (KyParamBase& model, bool tryOnly = false);
+        explicit ScopedModelLock (KyParamBase& model, bool tryOnly = false, bool inPlace = false);
         ~ScopedModelLock();
         bool isLocked() const noexcept { return locked_; }
 
     private:
         KyParamBase& model_;
         bool locked_ = false;
+        bool outermost_ = false;
+        bool inPlace_ = false;
         JUCE_DECLARE_NON_COPYABLE (ScopedModelLock)
     };
 
@@ -150,21 +162,17 @@ public:
     bool holdsModelLock() const noexcept;
     static bool isMessageThread() noexcept;
 
-    // Model work waiting for the message thread, per parameter index. treeSync: bring
-    // the node up to the parameter's value outside the undo history (a state load made
-    // the change). hostChange: the change came from a thread without the model lock:
-    // bring the node up through the undo manager and run the parameter's handler with
-    // its value then. handledHostChange: the same, its handler already run on the host's
-    // thread (a handler's own writes included). Written by any thread (no lock, no
-    // allocation), taken by the message thread.
-    enum PendingKind : std::uint8_t { treeSync = 1, hostChange = 2, handledHostChange = 4 };
-    void deferChange (int paramIndex, std::uint8_t kind) noexcept;
-    std::array<std::atomic<std::uint8_t>, KyZAN_ParamProfile::numParams> pendingChanges_ {};
-    std::atomic<bool> anyPendingChange_ { false };
-    // The parameter the model lock's holder is writing off the message thread, -1 for
-    // none. Written by the holder, read by host threads waiting for the lock.
-    std::atomic<int> writingIndex_ { -1 };
-    // Set by a state load off the message thread: the undo history is cleared there.
+    // Node work waiting for the message thread, per parameter index, marked by a lock
+    // holder on another thread: nodeOutsideHistory (a state load made the change: bring
+    // the node up outside the undo history), nodeInUndoStep (bring it up through the undo
+    // manager, joining the current step). Written by the holder, taken by the message
+    // thread (no lock, no allocation).
+    enum NodeWork : std::uint8_t { nodeOutsideHistory = 1, nodeInUndoStep = 2 };
+    void markNodeWork (int paramIndex, std::uint8_t kind) noexcept;
+    std::array<std::atomic<std::uint8_t>, KyZAN_ParamProfile::numParams> nodeWork_ {};
+    std::atomic<bool> anyNodeWork_ { false };
+    // Set by a state load off the message thread: the message thread clears the undo
+    // history (never while an undo or redo is performed).
     std::atomic<bool> undoClearPending_ { false };
 
 protected:
@@ -178,6 +186,32 @@ protected:
     void joinCurrentTransaction (int paramIndex);
     // The parameter's current value in range units.
     float currentValueOf (int paramIndex) const;
+    // Writes the parameter's normalised value (holder): setValueToValueTree's write
+    // without its check that no other thread changed the parameter meanwhile.
+    void writeParameter (int paramIndex, float normalisedValue);
+    // A value in range units as the parameter's normalised value, and back.
+    float normalisedOf (int paramIndex, float rangeValue) const;
+    float rangeValueOf (int paramIndex, float normalised) const;
+    // Sets the model's view of a parameter (model lock held).
+    void setModelValue (int paramIndex, float normalised);
+
+    // Changes of each parameter waiting in the processor's ring: incremented by the
+    // thread that pushes one, decremented by the holder that takes it (any thread).
+    std::array<std::atomic<int>, KyZAN_ParamProfile::numParams> pendingCount_ {};
+    // Set by the lock holder while it runs the handler of a change an undo or redo made.
+    bool replayingUndo_ = false;
+    // The parameter whose node the holder is bringing up (-1: none; holder only).
+    int syncingIndex_ = -1;
+
+    // Hooks of the model lock for the processor. modelLockTaken: the outermost
+    // acquisition, before the holder's own work (takes in the changes made elsewhere).
+    // modelLockReleasing: the outermost release, still held (runs the handlers the
+    // holder's writes queued). modelLockReleased: after the outermost release (wakes the
+    // message thread for what is left). runQueuedHandlers: after each program write.
+    virtual void modelLockTaken() {}
+    virtual void modelLockReleasing() {}
+    virtual void modelLockReleased() {}
+    virtual void runQueuedHandlers() {}
 
 private:
     // Stores the live values of one track or chainer into the node of the snapshot it
@@ -194,6 +228,7 @@ private:
     // their nodes in the parameter state's tree.
     std::vector<juce::RangedAudioParameter*> paramPtrs_;
     std::vector<juce::ValueTree> paramNodes_;
+    std::vector<float> modelValues_; // model lock's holder
     std::unordered_map<juce::String, int> paramIndexById_;
 
     juce::CriticalSection modelLock_;

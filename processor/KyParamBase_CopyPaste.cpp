@@ -6,11 +6,6 @@ bool isUnitAndSnapshot (int index, int snapshot)
 {
     return index >= 0 && index < 8 && snapshot >= 0 && snapshot < 8;
 }
-
-juce::Identifier snapName (int snapshot)
-{
-    return "snap" + juce::String (snapshot + 1);
-}
 } // namespace
 
 void KyParamBase::copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
@@ -19,8 +14,8 @@ void KyParamBase::copyPasteSnapshot (const juce::ValueTree& tree, const int* cur
     if (! tree.isValid() || ! isUnitAndSnapshot (copyIndex, copySnapshot) || ! isUnitAndSnapshot (pasteIndex, pasteSnapshot))
         return;
 
-    auto sourceNode = tree.getChild (copyIndex).getChildWithName (snapName (copySnapshot));
-    auto targetNode = tree.getChild (pasteIndex).getChildWithName (snapName (pasteSnapshot));
+    auto sourceNode = tree.getChild (copyIndex).getChildWithName (snapshotNodeName (copySnapshot));
+    auto targetNode = tree.getChild (pasteIndex).getChildWithName (snapshotNodeName (pasteSnapshot));
 
     // The source's live values belong to the copied snapshot only while the source is
     // still on it; otherwise (and always on the same unit) the stored node is the copy.

@@ -1,26 +1,16 @@
 #include "KyParamBase.h"
 #include "KyStateFormat.h"
 
-namespace
-{
-const juce::Identifier& snapName (int snapshot)
-{
-    static const juce::Identifier names[8] = { "snap1", "snap2", "snap3", "snap4",
-                                               "snap5", "snap6", "snap7", "snap8" };
-    return names[juce::jlimit (0, 7, snapshot)];
-}
-} // namespace
-
 juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot) const
 {
     // Leaving a snapshot stores into its node as part of the switch's undo step: an undo
     // or redo then puts the node back with the live values, so no snapshot loses what it
     // held. Staying on a snapshot only refreshes the node of the one in use, whose
     // values the live parameters hold anyway.
-    // Off the message thread (a host's switch run on its own thread) the undo manager is
-    // not at hand: the store stays outside the history. The switch's parameter writes
-    // still become an undo step on the message thread, whose undo brings back the live
-    // values the store kept.
+    // Off the message thread (a switch taken in by a state call on a host's thread) the
+    // undo manager is not at hand: the store stays outside the history. The switch's
+    // parameter writes still become an undo step on the message thread, whose undo brings
+    // back the live values the store kept.
     return oldSnapshot != newSnapshot && isMessageThread() ? undoManager_.get() : nullptr;
 }
 
@@ -41,24 +31,26 @@ void KyParamBase::storeLiveValues (const juce::ValueTree& node, int baseIndex, i
     for (int k = 0; k < numValues; ++k)
     {
         const int index = baseIndex + k;
-        target.setProperty (paramIdentifiers_[(size_t) index], (double) getNormalisedValue (index), nullptr);
+        target.setProperty (paramIdentifiers_[(size_t) index], (double) modelValue (index), nullptr);
     }
 }
 
 void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
                                   int baseIndex, int numValues)
 {
-    auto oldNode = unitNode.getChildWithName (snapName (oldSnapshot));
-    const auto newNode = unitNode.getChildWithName (snapName (newSnapshot));
+    auto oldNode = unitNode.getChildWithName (snapshotNodeName (oldSnapshot));
+    const auto newNode = unitNode.getChildWithName (snapshotNodeName (newSnapshot));
     auto* storeUndo = storeUndoManager (oldSnapshot, newSnapshot);
 
+    // The store reads the model's view: a host's write made after the switch is not in it
+    // yet and belongs to the new snapshot.
     for (int k = 0; k < numValues; ++k)
     {
         const int index = baseIndex + k;
         const auto& id = paramIdentifiers_[(size_t) index];
 
         if (oldNode.isValid())
-            oldNode.setProperty (id, (double) getNormalisedValue (index), storeUndo);
+            oldNode.setProperty (id, (double) modelValue (index), storeUndo);
 
         setValueToValueTree (index, readSnapshotValue (newNode, id));
     }
@@ -106,8 +98,8 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
 {
     const ScopedModelLock lock (*this);
     const int old = currentGtrkSnapshot_;
-    // Truncated; a value outside the range (or not a number) cannot pick a missing node.
-    const int snapshot = value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
+    // A value outside the range (or not a number) cannot pick a missing node.
+    const int snapshot = snapshotNumber (value);
     currentGtrkSnapshot_ = snapshot;
 
     if (! snapshotGtrkTree_.isValid() || isLoadingState_ || isUndoingOrRedoing())
@@ -115,8 +107,8 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
 
     joinCurrentTransaction (KyZAN_ParamProfile::globalTrackSnapshotIndex);
 
-    auto oldNode = snapshotGtrkTree_.getChildWithName (snapName (old));
-    const auto newNode = snapshotGtrkTree_.getChildWithName (snapName (snapshot));
+    auto oldNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (old));
+    const auto newNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (snapshot));
     auto* storeUndo = storeUndoManager (old, snapshot);
 
     for (int t = 0; t < 8; ++t)
@@ -125,9 +117,9 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
         const auto& id = paramIdentifiers_[(size_t) index];
 
         if (oldNode.isValid())
-            oldNode.setProperty (id, (double) getNormalisedValue (index), storeUndo);
+            oldNode.setProperty (id, (double) modelValue (index), storeUndo);
 
-        // Re-enters the listener for "trk" T "_ss": the track switches before the next.
+        // Each track switches by its selector's write, outside the framework's callbacks.
         setValueToValueTree (index, readSnapshotValue (newNode, id));
     }
 }
@@ -141,18 +133,18 @@ void KyParamBase::storeLiveValuesInSnapshots()
         const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
 
         for (int t = 0; t < 8; ++t)
-            storeLiveValues (snapshotTrkTree_.getChild (t).getChildWithName (snapName (currentTrkSnapshot_[t])),
+            storeLiveValues (snapshotTrkTree_.getChild (t).getChildWithName (snapshotNodeName (currentTrkSnapshot_[t])),
                              trkSnapshotBaseIndex_[t], numTrk);
 
         for (int c = 0; c < 8; ++c)
-            storeLiveValues (snapshotBcTree_.getChild (c).getChildWithName (snapName (currentBcSnapshot_[c])),
+            storeLiveValues (snapshotBcTree_.getChild (c).getChildWithName (snapshotNodeName (currentBcSnapshot_[c])),
                              bcSnapshotBaseIndex_[c], numBc);
 
-        auto globalNode = snapshotGtrkTree_.getChildWithName (snapName (currentGtrkSnapshot_));
+        auto globalNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (currentGtrkSnapshot_));
         if (globalNode.isValid())
             for (int t = 0; t < 8; ++t)
                 globalNode.setProperty (paramIdentifiers_[(size_t) trkSnapshotParamIndex_[t]],
-                                        (double) getNormalisedValue (trkSnapshotParamIndex_[t]), nullptr);
+                                        (double) modelValue (trkSnapshotParamIndex_[t]), nullptr);
     }
 }
 

@@ -1,12 +1,5 @@
 #include "KyUndoStepHold.h"
-
-namespace
-{
-bool isMessageThread() noexcept
-{
-    return juce::MessageManager::existsAndIsCurrentThread();
-}
-} // namespace
+#include "KyParamBase.h"
 
 KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager,
                                 std::function<void()> restartUndoTimer)
@@ -22,14 +15,14 @@ KyUndoStepHold::~KyUndoStepHold()
 
 void KyUndoStepHold::hold()
 {
-    jassert (isMessageThread());
+    jassert (KyParamBase::isMessageThread());
     if (held_++ == 0)
         undoManager_.beginNewTransaction();
 }
 
 void KyUndoStepHold::release()
 {
-    jassert (isMessageThread());
+    jassert (KyParamBase::isMessageThread());
     // An end without its begin (a gesture begun before this listened) changes nothing.
     if (held_ == 0)
         return;
@@ -39,7 +32,7 @@ void KyUndoStepHold::release()
 
 void KyUndoStepHold::endOpenGestures()
 {
-    jassert (isMessageThread());
+    jassert (KyParamBase::isMessageThread());
     // Each end reaches audioProcessorParameterChangeGestureEnd, which counts it off.
     const auto open = openGestures_;
     const auto& parameters = processor_.getParameters();
@@ -52,7 +45,7 @@ void KyUndoStepHold::endOpenGestures()
 
 void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (! isMessageThread())
+    if (! KyParamBase::isMessageThread())
         return;
     ++openGestures_[index];
     hold();
@@ -60,7 +53,7 @@ void KyUndoStepHold::audioProcessorParameterChangeGestureBegin (juce::AudioProce
 
 void KyUndoStepHold::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (! isMessageThread())
+    if (! KyParamBase::isMessageThread())
         return;
     if (const auto it = openGestures_.find (index); it != openGestures_.end() && --it->second <= 0)
         openGestures_.erase (it);

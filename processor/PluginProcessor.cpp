@@ -1,13 +1,34 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
+#include "KyHostWriteScope.h"
 #include "KyStateFormat.h"
+#include <cmath>
 #include <limits>
-#include <thread>
-#include <unordered_map>
 
 KyzanvellAudioProcessor::KyzanvellAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
+    // The handlers, by table index, before the first parameter reaches the listener.
+    routes_.assign ((size_t) KyZAN_ParamProfile::numParams, {});
+    for (int i = 0; i < 8; ++i)
+    {
+        const juce::String n (i + 1);
+        const std::pair<juce::String, RouteEntry> unitRoutes[] = { { "trk" + n + "_sl", { ParamRoute::solo, i } },
+                                                                   { "trk" + n + "_ss", { ParamRoute::trkSnapshot, i } },
+                                                                   { "bc" + n + "_ss", { ParamRoute::bcSnapshot, i } } };
+        for (const auto& [id, entry] : unitRoutes)
+            if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
+                routes_[(size_t) index] = entry;
+    }
+    for (const auto& [id, route] : { std::pair<juce::String, ParamRoute> { "msldr_rndrange", ParamRoute::randomRange },
+                                     std::pair<juce::String, ParamRoute> { "g_trk_snap", ParamRoute::globalSnapshot } })
+        if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
+            routes_[(size_t) index] = { route, 0 };
+    queuedHandlers_.reserve (64);
+    pendingNodeSyncs_.reserve (64);
+
+    waker_ = std::make_unique<KyThreadWaker> ([this] { triggerAsyncUpdate(); });
+
     engine_ = std::make_unique<KyZAN_MainEngine>();
     engine_->useInternalBpm_ = false;
     isReady_ = false;
@@ -32,12 +53,17 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 
     loadSettingFile();
 
-    juce::MultiTimer::startTimer (deferredChangeTimerId, deferredChangeIntervalMs);
+    KyHostWriteScope::noteTargetCreated (this);
 }
 
 KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
 {
-    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId, deferredChangeTimerId })
+    // No apply is asked for from here on.
+    isReady_ = false;
+    waker_.reset();
+    cancelPendingUpdate();
+
+    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId })
         juce::MultiTimer::stopTimer (id);
     juce::HighResolutionTimer::stopTimer();
 
@@ -61,7 +87,6 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
-    noteAudioThread();
 
     if (! playHeadHandedOver_)
     {
@@ -98,155 +123,94 @@ bool KyzanvellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     return KyProcBase::isMainOutputMonoOrStereo (layouts);
 }
 
-namespace
-{
-enum class ParamRoute { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
-
-struct RouteEntry
-{
-    ParamRoute route = ParamRoute::none;
-    int unit = 0;
-};
-
-// The ids that select a handler, compared as whole strings, letter case included.
-const std::unordered_map<juce::String, RouteEntry>& routeTable()
-{
-    static const auto table = []
-    {
-        std::unordered_map<juce::String, RouteEntry> t;
-        for (int i = 0; i < 8; ++i)
-        {
-            const juce::String n (i + 1);
-            t["trk" + n + "_sl"] = { ParamRoute::solo, i };
-            t["trk" + n + "_ss"] = { ParamRoute::trkSnapshot, i };
-            t["bc" + n + "_ss"] = { ParamRoute::bcSnapshot, i };
-        }
-        t["msldr_rndrange"] = { ParamRoute::randomRange, 0 };
-        t["g_trk_snap"] = { ParamRoute::globalSnapshot, 0 };
-        return t;
-    }();
-    return table;
-}
-
-// A snapshot number from a selector value: truncated, and never outside 0..7.
-int snapshotNumber (float value)
-{
-    return value >= 0.0f ? (value < 7.0f ? (int) value : 7) : 0;
-}
-} // namespace
-
 void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
+    // Inside the framework's listener callbacks: nothing here waits for the model lock or
+    // writes another parameter (see the thread contract).
     if (engine_ != nullptr)
         engine_->parameterChanged (parameterID, newValue);
 
     const int index = paramIndexOf (parameterID);
+    if (index < 0)
+        return;
 
-    // Inside a model operation on this thread (a handler's own writes, a state call):
-    // the model work runs here, nested.
+    // A host's write is recorded with the value the host gave (as the parameter holds it),
+    // whatever the parameter holds by now.
+    float hostValue = 0.0f;
+    const float normalised = KyHostWriteScope::hostValueFor (index, hostValue) && ! std::isnan (hostValue)
+                                 ? normalisedOf (index, rangeValueOf (index, hostValue))
+                                 : normalisedOf (index, newValue);
+
+    // The holder's own write (a handler's recall, a load, an editor operation). A node
+    // brought up to the parameter writes it back only when another thread has set it
+    // meanwhile: that change is the other thread's and reaches the model from there.
     if (holdsModelLock())
     {
-        applyModelChange (parameterID, index, newValue);
+        if (index == syncingIndex_)
+            return;
+        takeInHoldersChange (index, normalised, newValue);
         return;
     }
 
-    if (isMessageThread())
+    const bool byUndoRedo = isMessageThread() && isUndoingOrRedoing();
+    if (byUndoRedo)
     {
-        // The message thread never waits for the lock: while a host thread is in a state
-        // call or a handler, its change waits for the deferred pass.
-        const ScopedModelLock lock (*this, true);
+        // An undo or redo has written the node; its model work writes no parameter, so it
+        // is done here when the lock is free, and the editor sees the step at once.
+        const ScopedModelLock lock (*this, true, true);
         if (lock.isLocked())
         {
-            applyModelChange (parameterID, index, newValue);
-            return;
-        }
-    }
-    else if (! isAudioThread() && hasHandler (parameterID))
-    {
-        // A host thread that is not the audio thread waits for the lock, as in a state
-        // call, and runs the handler here: a snapshot switch is done before the host's
-        // next write, so that write lands in the new snapshot.
-        if (const auto lock = waitForModelLock (index))
-        {
-            applyModelChange (parameterID, index, newValue);
+            takeInHoldersChange (index, normalised, newValue);
             return;
         }
     }
 
-    // Otherwise (the audio thread, a plain value from a host thread, the message thread
-    // while the lock is taken) nothing waits: the engine has the value, the message
-    // thread does the model work.
-    deferChange (index, hostChange);
+    recordChange (index, normalised, byUndoRedo ? KyParamChangeRing::madeByUndoRedo : 0);
 }
 
-std::unique_ptr<KyParamBase::ScopedModelLock> KyzanvellAudioProcessor::waitForModelLock (int index)
+void KyzanvellAudioProcessor::hostWriteNotTakenIn (int index, float value) noexcept
 {
-    // The framework holds this parameter's listener lock while its listeners run, and the
-    // lock's holder may be writing this very parameter, waiting for that listener lock:
-    // so the lock is tried, not waited on. When the parameter has moved on meanwhile, or
-    // the holder is writing it, this change is superseded and waits for the deferred
-    // pass, which runs the handler with the parameter's value then.
-    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
-        return {};
+    if (! isReady_ || index < 0 || index >= KyZAN_ParamProfile::numParams || hasHandler (index)
+        || ! (value >= 0.0f && value <= 1.0f))
+        return;
 
-    const float notified = getNormalisedValue (index);
-
-    for (int attempt = 0;; ++attempt)
-    {
-        auto lock = std::make_unique<ScopedModelLock> (*this, true);
-        if (lock->isLocked())
-            return lock;
-
-        if (getNormalisedValue (index) != notified || writingIndex_.load() == index)
-            return {};
-
-        if (attempt < 100)
-            std::this_thread::yield();
-        else
-            juce::Thread::sleep (1);
-    }
+    // Only while it can matter: changes wait or are being taken in, or the parameter
+    // holds another value by now.
+    const float normalised = normalisedOf (index, rangeValueOf (index, value));
+    if (hasPendingModelWork() || applyingNow_.load() || std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
+        recordChange (index, normalised, 0);
 }
 
-void KyzanvellAudioProcessor::noteAudioThread() noexcept
+void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, float rangeValue)
 {
-    const auto self = juce::Thread::getCurrentThreadId();
-    for (auto& slot : audioThreads_)
-    {
-        auto known = slot.load (std::memory_order_relaxed);
-        if (known == nullptr && slot.compare_exchange_strong (known, self))
-            return;
-        if (known == self)
-            return;
-    }
-}
-
-bool KyzanvellAudioProcessor::isAudioThread() const noexcept
-{
-    const auto self = juce::Thread::getCurrentThreadId();
-    for (const auto& slot : audioThreads_)
-        if (slot.load (std::memory_order_relaxed) == self)
-            return true;
-    return false;
-}
-
-void KyzanvellAudioProcessor::applyModelChange (const juce::String& parameterID, int index, float newValue)
-{
+    setModelValue (index, normalised);
     const bool onMessageThread = isMessageThread();
 
-    // The tree node takes the change now, in the undo step it was made in; the
-    // framework's later flush then finds nothing to copy.
-    // Off the message thread a load's writes follow outside the history (it is cleared
-    // after a load); a host's change and the writes of its handler follow through the
-    // undo manager, as one step.
+    // The node follows in the undo step the change was made in: on the message thread
+    // right after the write (a node write inside this callback could write the parameter
+    // back under the framework's locks), elsewhere on the message thread's next apply;
+    // outside the history for a load's writes (it is cleared after a load), through the
+    // undo manager for the rest. An undo or redo has written the node itself.
     if (onMessageThread)
-        joinCurrentTransaction (index);
+    {
+        if (! isUndoingOrRedoing())
+            pendingNodeSyncs_.emplace_back (index, isLoadingState_.load());
+    }
     else
-        deferChange (index, isLoadingState_ ? treeSync : handledHostChange);
+    {
+        markNodeWork (index, isLoadingState_ ? nodeOutsideHistory : nodeInUndoStep);
+    }
 
-    runHandler (parameterID, newValue);
+    if (hasHandler (index))
+    {
+        if (isUndoingOrRedoing())
+            runHandler (index, rangeValue); // stores and recalls nothing: writes no parameter
+        else
+            queuedHandlers_.emplace_back (index, rangeValue);
+    }
 
-    if (! onMessageThread)
-        return; // the deferred pass starts the timers
+    if (! onMessageThread || isUndoingOrRedoing())
+        return; // the message thread's apply starts the timers
 
     if (! isLoadingState_ && isReady_)
         juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
@@ -254,24 +218,234 @@ void KyzanvellAudioProcessor::applyModelChange (const juce::String& parameterID,
     juce::MultiTimer::startTimer (undoTimerId, 60);
 }
 
-bool KyzanvellAudioProcessor::hasHandler (const juce::String& parameterID)
+void KyzanvellAudioProcessor::recordChange (int index, float normalised, std::uint8_t flags) noexcept
 {
-    return routeTable().count (parameterID) != 0;
+    pendingCount_[(size_t) index].fetch_add (1);
+    if (! changes_.push ({ index, normalised, flags }))
+    {
+        pendingCount_[(size_t) index].fetch_sub (1);
+        overflowed_[(size_t) index].store (true);
+        anyOverflow_.store (true);
+    }
+
+    // A host's write on the message thread is taken in as soon as it has left the
+    // framework, before the call returns to the host.
+    if (isMessageThread() && KyHostWriteScope::runAfterWrite (&KyzanvellAudioProcessor::applyAfterHostWrite, this))
+        return;
+
+    requestApply();
 }
 
-bool KyzanvellAudioProcessor::runHandler (const juce::String& parameterID, float newValue)
+void KyzanvellAudioProcessor::requestApply() noexcept
 {
-    const auto& table = routeTable();
-    const auto found = table.find (parameterID);
-    const auto entry = found != table.end() ? found->second : RouteEntry {};
+    if (! isReady_ || applyRequested_.exchange (true))
+        return;
+
+    if (isMessageThread())
+        triggerAsyncUpdate();
+    else if (waker_ != nullptr)
+        waker_->wake();
+}
+
+void KyzanvellAudioProcessor::handleAsyncUpdate()
+{
+    applyRequested_ = false;
+    applyPendingChanges();
+}
+
+void KyzanvellAudioProcessor::applyAfterHostWrite (void* processor)
+{
+    static_cast<KyzanvellAudioProcessor*> (processor)->applyPendingChanges();
+}
+
+bool KyzanvellAudioProcessor::applyPendingChanges()
+{
+    if (holdsModelLock())
+    {
+        applyPendingChangesLocked();
+        return true;
+    }
+
+    // The outermost acquisition takes the changes in (modelLockTaken).
+    const ScopedModelLock lock (*this, isMessageThread());
+    return lock.isLocked();
+}
+
+bool KyzanvellAudioProcessor::hasPendingModelWork() const noexcept
+{
+    return ! changes_.isEmpty() || anyOverflow_.load() || anyNodeWork_.load() || undoClearPending_.load()
+           || engineResyncPending_.load();
+}
+
+void KyzanvellAudioProcessor::modelLockTaken()
+{
+    applyPendingChangesLocked();
+}
+
+void KyzanvellAudioProcessor::modelLockReleasing()
+{
+    runQueuedHandlers();
+}
+
+void KyzanvellAudioProcessor::modelLockReleased()
+{
+    // What came in while the lock was held, or what only the message thread may do.
+    if (isReady_ && hasPendingModelWork())
+        requestApply();
+}
+
+void KyzanvellAudioProcessor::applyPendingChangesLocked()
+{
+    jassert (holdsModelLock());
+
+    // Not during an undo or redo (the changes made meanwhile follow it), not nested.
+    if (applying_ || ! isReady_ || isUndoingOrRedoing())
+        return;
+
+    const juce::ScopedValueSetter<bool> applying (applying_, true);
+    applyingNow_ = true;
+    const auto applyEnds = juce::ScopeGuard { [this] { applyingNow_ = false; } };
+    const bool onMessageThread = isMessageThread();
+    bool anyChange = false;
+
+    KyParamChangeRing::Change change;
+    while (changes_.pop (change))
+    {
+        pendingCount_[(size_t) change.index].fetch_sub (1);
+        applyChange (change.index, change.value, change.flags, onMessageThread);
+        anyChange = true;
+    }
+
+    if (anyOverflow_.exchange (false))
+    {
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+            if (overflowed_[(size_t) i].exchange (false))
+                applyChange (i, getNormalisedValue (i), 0, onMessageThread);
+        anyChange = true;
+    }
+
+    if (! onMessageThread)
+        return; // the rest is the message thread's (modelLockReleased wakes it)
+
+    if (anyNodeWork_.exchange (false))
+    {
+        // Taken first: a load sets it after marking all its changes, so every one of them
+        // is in place in the nodes (outside the history) before the history is cleared.
+        const bool clearHistory = undoClearPending_.exchange (false);
+
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+        {
+            const auto kind = nodeWork_[(size_t) i].exchange (0);
+            if ((kind & nodeInUndoStep) != 0)
+            {
+                joinCurrentTransaction (i);
+                anyChange = true;
+            }
+            else if (kind != 0)
+            {
+                syncTreeToParameter (i, nullptr);
+            }
+        }
+
+        if (clearHistory)
+            undoManager_->clearUndoHistory();
+    }
+    else if (undoClearPending_.exchange (false))
+    {
+        undoManager_->clearUndoHistory();
+    }
+
+    if (anyChange)
+    {
+        if (! isLoadingState_)
+            juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
+        juce::MultiTimer::startTimer (undoTimerId, 60);
+    }
+
+    if (engineResyncPending_.exchange (false))
+        reloadEngineFromModel();
+}
+
+void KyzanvellAudioProcessor::applyChange (int index, float normalised, std::uint8_t flags, bool onMessageThread)
+{
+    setModelValue (index, normalised);
+    const bool byUndoRedo = (flags & KyParamChangeRing::madeByUndoRedo) != 0;
+
+    // The node follows the last waiting change of its parameter; an undo or redo wrote
+    // it already. A holder's write that came between this change's value and its
+    // notification took its place in the parameter: the change is written again.
+    if (! byUndoRedo && ! hasLaterChange (index))
+    {
+        if (std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
+            writeParameter (index, normalised);
+
+        if (onMessageThread)
+            joinCurrentTransaction (index);
+        else
+            markNodeWork (index, nodeInUndoStep);
+    }
+
+    if (hasHandler (index))
+    {
+        const juce::ScopedValueSetter<bool> replaying (replayingUndo_, byUndoRedo);
+        const juce::ScopedValueSetter<bool> running (runningHandlers_, true);
+        // A switch made on another thread: the engine switched when the host wrote, and
+        // is realigned with the model on the message thread.
+        if (runHandler (index, rangeValueOf (index, normalised)) && ! byUndoRedo)
+            engineResyncPending_ = true;
+    }
+
+    runQueuedHandlers();
+}
+
+void KyzanvellAudioProcessor::runQueuedHandlers()
+{
+    // The nodes of the holder's own writes first (message thread), then the handlers.
+    while (! pendingNodeSyncs_.empty())
+    {
+        std::vector<std::pair<int, bool>> syncs;
+        syncs.swap (pendingNodeSyncs_);
+        for (const auto& [index, outsideHistory] : syncs)
+        {
+            if (outsideHistory)
+                syncTreeToParameter (index, nullptr);
+            else
+                joinCurrentTransaction (index);
+        }
+    }
+
+    // Handlers queued while this runs (a handler's own writes) follow in order.
+    if (runningHandlers_ || queuedHandlers_.empty())
+        return;
+
+    const juce::ScopedValueSetter<bool> running (runningHandlers_, true);
+    for (size_t i = 0; i < queuedHandlers_.size(); ++i)
+    {
+        const auto [index, rangeValue] = queuedHandlers_[i];
+        runHandler (index, rangeValue);
+    }
+    queuedHandlers_.clear();
+}
+
+bool KyzanvellAudioProcessor::hasHandler (int index) const noexcept
+{
+    return index >= 0 && index < (int) routes_.size() && routes_[(size_t) index].route != ParamRoute::none;
+}
+
+bool KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
+{
+    if (! hasHandler (index))
+        return false;
+
+    const auto entry = routes_[(size_t) index];
 
     switch (entry.route)
     {
-        case ParamRoute::solo:           soloHandler (entry.unit, newValue); break;
-        case ParamRoute::trkSnapshot:    changeTrkSnapshot (entry.unit, snapshotNumber (newValue)); break;
-        case ParamRoute::bcSnapshot:     changeBcSnapshot (entry.unit, snapshotNumber (newValue)); break;
-        case ParamRoute::randomRange:    rndRange_ = newValue; break;
-        case ParamRoute::globalSnapshot: changeGlobalTrkSnapshot (newValue); break;
+        case ParamRoute::solo:           soloHandler (entry.unit, rangeValue); break;
+        case ParamRoute::trkSnapshot:    changeTrkSnapshot (entry.unit, snapshotNumber (rangeValue)); break;
+        case ParamRoute::bcSnapshot:     changeBcSnapshot (entry.unit, snapshotNumber (rangeValue)); break;
+        case ParamRoute::randomRange:    rndRange_ = rangeValue; break;
+        case ParamRoute::globalSnapshot: changeGlobalTrkSnapshot (rangeValue); break;
         case ParamRoute::none:           break;
     }
 
@@ -284,83 +458,6 @@ bool KyzanvellAudioProcessor::runHandler (const juce::String& parameterID, float
         engineResyncPending_ = true;
 
     return isSelector;
-}
-
-bool KyzanvellAudioProcessor::applyDeferredChanges()
-{
-    jassert (isMessageThread());
-    const ScopedModelLock lock (*this, true);
-    if (! lock.isLocked())
-        return false;
-
-    if (anyPendingChange_.exchange (false))
-    {
-        // Taken first: a load sets it after marking all its changes, so every one of them
-        // is in place in the nodes (outside the history) before the history is cleared.
-        const bool clearHistory = undoClearPending_.exchange (false);
-        bool anyHostChange = false;
-
-        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
-        {
-            const auto kind = pendingChanges_[(size_t) i].exchange (0);
-            if (kind == 0)
-                continue;
-
-            if ((kind & (hostChange | handledHostChange)) == 0)
-            {
-                syncTreeToParameter (i, nullptr);
-                continue;
-            }
-
-            anyHostChange = true;
-            joinCurrentTransaction (i);
-
-            if ((kind & hostChange) != 0)
-                runDeferredHandler (i);
-        }
-
-        if (clearHistory)
-            undoManager_->clearUndoHistory();
-
-        if (anyHostChange)
-        {
-            if (! isLoadingState_ && isReady_)
-                juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
-            juce::MultiTimer::startTimer (undoTimerId, 60);
-        }
-    }
-
-    if (engineResyncPending_.exchange (false))
-        reloadEngineFromModel();
-
-    return true;
-}
-
-void KyzanvellAudioProcessor::runDeferredHandler (int index)
-{
-    // The handler sees the value the parameter holds now: a host that moved it again
-    // since has already given the engine the later value. A snapshot switch made here may
-    // store values the host already gave the engine's new snapshot into the one it left:
-    // the message thread realigns the engine.
-    if (runHandler (paramIds_[index], currentValueOf (index)))
-        engineResyncPending_ = true;
-}
-
-void KyzanvellAudioProcessor::runDeferredHandlersHere()
-{
-    jassert (holdsModelLock() && ! isMessageThread());
-
-    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
-    {
-        auto& pending = pendingChanges_[(size_t) i];
-        if ((pending.load() & hostChange) == 0 || (pending.fetch_and ((std::uint8_t) ~hostChange) & hostChange) == 0)
-            continue;
-
-        // The node still follows on the message thread, through the undo manager.
-        pending.fetch_or (handledHostChange);
-        anyPendingChange_ = true;
-        runDeferredHandler (i);
-    }
 }
 
 void KyzanvellAudioProcessor::reloadEngineFromModel()
@@ -387,13 +484,9 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
         return;
     }
 
-    if (timerID == deferredChangeTimerId)
+    // The lock's outermost acquisition has taken in the changes made elsewhere.
+    if (timerID == undoTimerId)
     {
-        applyDeferredChanges();
-    }
-    else if (timerID == undoTimerId)
-    {
-        applyDeferredChanges();
         // A press still held keeps its step open; its release restarts this timer.
         if (! undoStepHold_.isHeld())
             undoManager_->beginNewTransaction();
@@ -412,7 +505,6 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
     else if (timerID == engineReloadTimerId)
     {
         juce::MultiTimer::stopTimer (engineReloadTimerId);
-        applyDeferredChanges();
         reloadEngineFromModel();
     }
 }

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <memory>
 
+#include "KyHostWriteScope.h"
 #include "KyParamBase.h"
+#include "KyParamChangeRing.h"
+#include "KyThreadWaker.h"
 #include "KyUndoStepHold.h"
 #include "PluginSettingState.h"
 #include "KyZAN_MainEngine.h"
@@ -13,21 +16,51 @@
 // The host-facing processor: at once the framework processor, the parameter model and
 // the settings part. Owns the sequencer engine.
 //
-// Threads: processBlock runs on the audio thread and calls the engine without a lock of its
-// own: the framework's callback lock already keeps two blocks of one instance apart, and
-// nothing else calls the engine's processBlock. A parameter change reaches the engine on
-// the thread that made it. Its model work runs on that thread when it holds the model lock
-// (a state call, the message thread), and on a host thread other than the audio thread for
-// a parameter with a handler (snapshot selectors, solo, random range), which waits for the
-// lock as a state call does; otherwise the deferred-change timer does it on the message
-// thread (KyParamBase gives the model's thread contract). So a host's writes from one
-// thread take effect in the order it made them. The state calls take the model lock on any
-// thread and are complete when they return. Timers run on the message thread, the solo
-// guard on its own high-resolution thread. audioThreads_: written by processBlock's
-// threads, read by any thread in the listener.
+// Thread contract (the one place it is written):
+// - Threads. The message thread (editor, timers, the async apply); host threads (any
+//   thread a host calls setParameter, state or dispatcher calls on, one or many); audio
+//   threads (processBlock or processBlockBypassed, any number, changing; a host may also
+//   write parameters there); the waker's thread (wakes the message thread); the solo
+//   guard's high-resolution timer thread. No thread needs to know which thread is the
+//   audio thread: no code path below depends on it.
+// - Locks, in the order they may be taken: the model lock (ScopedModelLock, recursive),
+//   then the framework's locks: a parameter's listener lock, inside it the tree state's
+//   adapter listener list and the processor's listener list, the callback lock, the
+//   message queue's lock. Nothing takes the model lock while it holds a framework lock:
+//   inside a listener callback (parameterChanged) the model lock is never waited for; it
+//   is only tried, for an undo's or redo's work that writes no parameter. A thread never
+//   writes one parameter inside another's listener callback: a parameter's handler runs
+//   after the write that caused it has returned, so no two listener locks are ever held
+//   at once. The audio thread takes no lock of ours, never waits, never allocates here.
+// - A parameter change (parameterChanged, any thread, inside the framework's locks): the
+//   engine takes the value at once. The model lock's holder (its own writes: handler
+//   recalls, loads, editor operations, undo and redo) then takes the change into the model
+//   itself and queues the parameter's handler (runQueuedHandlers, after the write). Any
+//   other thread pushes {index, value} onto changes_ (lock-free ring, in order) and
+//   makes sure someone applies it: inside a host's write on the message thread, right
+//   after that write (KyHostWriteScope); otherwise the message thread's async apply,
+//   woken from other threads through the waker (a semaphore post), once per batch.
+// - Applying (applyPendingChanges): only the model lock's holder, outside framework
+//   callbacks: the message thread's async apply (tries the lock; a busy lock's holder
+//   wakes it again after its release), the outermost acquisition of the model lock by any
+//   thread (state calls on host threads, editor operations, undo and redo) before its own
+//   work, and state saves. Each change in turn: the model's view of the value, the
+//   handler with the change's value, the node (message thread: through the undo manager,
+//   joining the current step; elsewhere marked for the message thread). A history clear
+//   left by a load off the message thread, the node work, the undo and preset-modified
+//   timers and the engine's realignment are the message thread's. Nothing is applied
+//   while an undo or redo is performed. So writes from one thread take effect in the
+//   order made, and a state saved right after them holds them.
+// - While nothing changes, the message thread does no model work (no polling).
+// - The state calls take the model lock (waiting for it) on any thread and are complete
+//   when they return; the editor's operations take it on the message thread.
+// - processBlock calls the engine without a lock of its own: the framework's callback
+//   lock keeps two blocks of one instance apart, and nothing else calls it.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
-                                public PluginSettingState
+                                public PluginSettingState,
+                                public KyHostWriteTarget,
+                                private juce::AsyncUpdater
 {
 public:
     KyzanvellAudioProcessor();
@@ -55,22 +88,22 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    // A host's write of a plain parameter the model may not have heard (see
+    // KyHostWriteTarget): it joins the changes in order when it can matter.
+    void hostWriteNotTakenIn (int index, float value) noexcept override;
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
     void loadTrkOutNoteSet (const int& set);
 
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
-    // Message thread: the model work of parameter changes made on other threads (node
-    // copies, handlers with the values the parameters hold now, a pending clear of the
-    // undo history), then the engine realigned if a snapshot moved. Runs by itself every
-    // few milliseconds; call it before an operation that must see those changes. Returns
-    // false (doing nothing) while a host thread is in a state call.
-    bool applyDeferredChanges();
-    // A host thread inside a state call (model lock held): runs the handlers of changes
-    // deferred from other threads here, so the state it saves holds them; the nodes still
-    // follow on the message thread.
-    void runDeferredHandlersHere();
+    // Takes in the changes made on threads without the model lock (see the contract
+    // above). Runs by itself after each change; call it before an operation that must see
+    // them. On the message thread the lock is only tried: false (nothing done) while
+    // another thread holds it. Elsewhere it waits for the lock.
+    bool applyPendingChanges();
+    // True while changes, node work, a history clear or an engine realignment wait.
+    bool hasPendingModelWork() const noexcept;
 
     // True from a state load until the engine's snapshot reload has run.
     bool isEngineReloadPending() { return juce::MultiTimer::isTimerRunning (engineReloadTimerId); }
@@ -79,8 +112,6 @@ public:
     static constexpr int undoTimerId = 0;
     static constexpr int presetModifiedTimerId = 3;
     static constexpr int engineReloadTimerId = 4;
-    static constexpr int deferredChangeTimerId = 5;
-    static constexpr int deferredChangeIntervalMs = 10;
     static constexpr int retryIntervalMs = 5;
 
     // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
@@ -118,21 +149,52 @@ private:
     // hands the engine numeric copies of the track and chainer snapshot trees made now
     // and reloads every snapshot of every unit from them.
     void reloadEngineFromModel();
-    // The model's reaction to a change, on a thread holding the model lock.
-    void applyModelChange (const juce::String& parameterID, int index, float newValue);
-    // The handler an id selects, if any; true for a snapshot selector.
-    bool runHandler (const juce::String& parameterID, float newValue);
-    static bool hasHandler (const juce::String& parameterID);
-    // The model lock for a host thread inside the framework's notification of a change
-    // of the parameter at index; null when the change is superseded (see the definition).
-    std::unique_ptr<ScopedModelLock> waitForModelLock (int index);
-    // Remembers the calling thread as one the host runs processBlock on (a few slots,
-    // filled without a lock); isAudioThread tells whether the caller is one of them.
-    void noteAudioThread() noexcept;
-    bool isAudioThread() const noexcept;
-    std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
-    // The handler of a change deferred from another thread, with the parameter's value now.
-    void runDeferredHandler (int index);
+    // A change taken into the model by the lock's holder: its view, its node sync and its
+    // handler queued (the handler run at once during an undo or redo: it writes nothing).
+    void takeInHoldersChange (int index, float normalised, float rangeValue);
+    // A change from a thread without the model lock: into the ring, and an apply asked for.
+    void recordChange (int index, float normalised, std::uint8_t flags) noexcept;
+    // Wakes the message thread's apply (once until it runs); safe on any thread.
+    void requestApply() noexcept;
+    void handleAsyncUpdate() override;
+    static void applyAfterHostWrite (void* processor);
+    // The apply itself (model lock held, outside framework callbacks).
+    void applyPendingChangesLocked();
+    void applyChange (int index, float normalised, std::uint8_t flags, bool onMessageThread);
+    void modelLockTaken() override;
+    void modelLockReleasing() override;
+    void modelLockReleased() override;
+    void runQueuedHandlers() override;
+    // The handler of a parameter, if it has one, with its value in range units; true for
+    // a snapshot selector.
+    bool runHandler (int index, float rangeValue);
+    bool hasHandler (int index) const noexcept;
+
+    // What a parameter's change triggers, by table index (filled at construction).
+    enum class ParamRoute : std::uint8_t { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
+    struct RouteEntry
+    {
+        ParamRoute route = ParamRoute::none;
+        int unit = 0;
+    };
+    std::vector<RouteEntry> routes_;
+
+    KyParamChangeRing changes_;
+    // A change the ring had no room for: the parameter is marked, and its handler runs
+    // with the value it holds when the mark is taken in (any thread writes, holder takes).
+    std::array<std::atomic<bool>, KyZAN_ParamProfile::numParams> overflowed_ {};
+    std::atomic<bool> anyOverflow_ { false };
+    std::atomic<bool> applyRequested_ { false };
+    std::unique_ptr<KyThreadWaker> waker_;
+    // Handlers queued by the holder's own writes, run after the write (holder only).
+    std::vector<std::pair<int, float>> queuedHandlers_;
+    // Nodes of the holder's own writes on the message thread, brought up after the write
+    // ({index, outside the history}; holder only).
+    std::vector<std::pair<int, bool>> pendingNodeSyncs_;
+    bool runningHandlers_ = false; // holder only
+    bool applying_ = false;        // holder only
+    std::atomic<bool> applyingNow_ { false }; // written by the holder, read by host threads
+
     // Applies a state element under the model lock, its writes outside the undo history;
     // false (nothing applied) for null or another tag.
     bool applyStateFromXML (juce::XmlElement* xml);

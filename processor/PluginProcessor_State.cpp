@@ -29,11 +29,8 @@ void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     const ScopedModelLock lock (*this);
 
     // Changes a host made on other threads are part of the state from the moment they
-    // were made: their handlers run before the state is read.
-    if (isMessageThread())
-        applyDeferredChanges();
-    else
-        runDeferredHandlersHere();
+    // were made: they are taken in before the state is read (not during an undo or redo).
+    applyPendingChangesLocked();
     xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
     // Names from the file system or the host may hold bytes that are no Unicode text:
     // the state holds them made valid, so its own reader always takes it back.
@@ -41,7 +38,7 @@ void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
     xml.setAttribute (lastPresetFolderAttr, KyStateFormat::validName (currentPresetPath_, KyStateFormat::maxPresetPathChars));
 
     for (size_t i = 0; i < paramIdentifiers_.size(); ++i)
-        xml.setAttribute (paramIdentifiers_[i], KyStateFormat::formatNumber ((double) getNormalisedValue ((int) i)));
+        xml.setAttribute (paramIdentifiers_[i], KyStateFormat::formatNumber ((double) modelValue ((int) i)));
 
     for (int t = 0; t < 8; ++t)
         xml.setAttribute (instrumentNameAttr (t),
@@ -115,7 +112,6 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
     else
     {
         undoClearPending_ = true;
-        anyPendingChange_ = true;
     }
 }
 
@@ -130,10 +126,13 @@ public:
     {
     }
 
-    bool perform() override { return load (after_); }
+    bool perform() override { return ! hostRestoredSince() && load (after_); }
 
     bool undo() override
     {
+        if (hostRestoredSince())
+            return false;
+
         juce::MemoryBlock now;
         processor_.getStateInformation (now);
         if (! load (before_))
@@ -145,6 +144,11 @@ public:
     int getSizeInUnits() override { return (int) (before_.getSize() + after_.getSize()); }
 
 private:
+    // A host restored a state off the message thread and its history clear still waits:
+    // this step would load over the host's state. Refused, the undo manager drops the
+    // history instead.
+    bool hostRestoredSince() const { return processor_.undoClearPending_.load(); }
+
     bool load (const juce::MemoryBlock& chunk)
     {
         const auto xml = KyStateFormat::readChunk (chunk.getData(), (int) chunk.getSize());
@@ -186,13 +190,6 @@ bool KyzanvellAudioProcessor::applyStateFromXML (juce::XmlElement* xml)
     isLoadingState_ = true;
     // An edit made just before the load must not mark the loaded preset as modified.
     juce::MultiTimer::stopTimer (presetModifiedTimerId);
-
-    // Handlers still waiting for changes made before the load would act on the loaded
-    // values (a solo muting loaded tracks): the load supersedes them. Their nodes are
-    // still brought up to the parameters.
-    for (auto& pending : pendingChanges_)
-        if ((pending.fetch_and ((std::uint8_t) ~(hostChange | handledHostChange)) & (hostChange | handledHostChange)) != 0)
-            pending.fetch_or (treeSync);
 
     presetName_ = KyStateFormat::validName (xml->getStringAttribute (presetNameAttr), KyStateFormat::maxPresetNameChars);
     currentPresetPath_ = acceptedPresetPath (xml->getStringAttribute (lastPresetFolderAttr));

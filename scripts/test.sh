@@ -30,7 +30,7 @@ tsan_dir=${KYZAN_TSAN_BUILD_DIR:-build-tsan}
 KYZAN_BUILD_DIR="$tsan_dir" KYZAN_BUILD_TARGETS="thread_tests vst_thread_tests" \
     bash scripts/build.sh -DKYZAN_TSAN=ON -DKYZAN_ASSERTIONS=ON
 echo "== ThreadSanitizer run: the tests labelled threads (none found fails the pass)"
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp \
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" --timeout 900 -L threads --no-tests=error
 
 echo "== Fuzz build (the fuzz targets only) and a short run of each"

@@ -3,7 +3,9 @@
 // of the client's own:
 // - setParameter opens a host-write scope around the client's call (the model then knows
 //   the write is the host's own) and drops a value that is not a number, which no
-//   parameter can hold;
+//   parameter can hold; a value the parameter holds already, which the client drops, or
+//   one another thread's write overtook, is handed to the model (KyHostWriteTarget) so it
+//   keeps its place among the changes;
 // - the dispatcher closes an open editor the way effEditClose does before effClose: the
 //   client's effClose deletes the editor without the guard it takes for effEditClose,
 //   and a host may close an effect without closing its editor first.
@@ -12,6 +14,7 @@
 
 #include "KyHostWriteScope.h"
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -29,13 +32,69 @@ std::atomic<AEffectSetParameterProc> clientSetParameter { nullptr };
 std::mutex openEditorsLock;
 std::set<AEffect*> openEditors;
 
+// Each effect's model, found without a lock (setParameter may come on the audio thread).
+// Filled when an effect is made, emptied at effClose; effects beyond the table's size keep
+// no target and lose only the hand-over of unchanged values.
+struct EffectTarget
+{
+    std::atomic<AEffect*> effect { nullptr };
+    std::atomic<KyHostWriteTarget*> target { nullptr };
+};
+std::array<EffectTarget, 256> effectTargets;
+
+void addTarget (AEffect* effect, KyHostWriteTarget* target)
+{
+    if (target == nullptr)
+        return;
+    for (auto& slot : effectTargets)
+    {
+        AEffect* empty = nullptr;
+        if (slot.effect.compare_exchange_strong (empty, effect))
+        {
+            slot.target = target;
+            return;
+        }
+    }
+}
+
+void removeTarget (AEffect* effect)
+{
+    for (auto& slot : effectTargets)
+        if (slot.effect.load() == effect)
+        {
+            slot.target = nullptr;
+            slot.effect = nullptr;
+        }
+}
+
+KyHostWriteTarget* targetOf (AEffect* effect) noexcept
+{
+    for (auto& slot : effectTargets)
+        if (slot.effect.load() == effect)
+            return slot.target.load();
+    return nullptr;
+}
+
 void setParameterEntry (AEffect* effect, int index, float value)
 {
     if (std::isnan (value))
         return;
 
-    const KyHostWriteScope hostWrite;
+    const KyHostWriteScope hostWrite (index, value);
+
+    auto* target = targetOf (effect);
+    if (effect->getParameter (effect, index) == value)
+    {
+        if (target != nullptr)
+            target->hostWriteNotTakenIn (index, value);
+        return;
+    }
+
     clientSetParameter.load() (effect, index, value);
+
+    // Another thread's write may have come between the value and its notification.
+    if (target != nullptr)
+        target->hostWriteNotTakenIn (index, value);
 }
 
 t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
@@ -70,6 +129,7 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
             }
             if (editorOpen)
                 client (effect, effEditClose, 0, 0, nullptr, 0.0f);
+            removeTarget (effect);
             return client (effect, opcode, index, value, ptr, opt);
         }
 
@@ -80,10 +140,13 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
 
 AEffect* createEffect (audioMasterCallback audioMaster)
 {
+    KyHostWriteScope::takeCreatedTarget();
     auto* effect = kyJuceVSTPluginMain (audioMaster);
+    auto* target = KyHostWriteScope::takeCreatedTarget();
     if (effect == nullptr)
         return nullptr;
 
+    addTarget (effect, target);
     clientDispatcher = effect->dispatcher;
     clientSetParameter = effect->setParameter;
     effect->dispatcher = dispatcherEntry;

@@ -111,6 +111,8 @@ struct CommandSession
         auto* parameter = processor.apvts_->getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
+        // The message loop takes the change into the model before the next event.
+        processor.applyPendingChanges();
         processor.undoManager_->beginNewTransaction();
     }
 

@@ -2,6 +2,7 @@
 // track output note window on the desktop, closed by its button under the real pointer.
 
 #include <gtest/gtest.h>
+#include "KyHostWriteScope.h"
 #include "../commands/CommandTestHelpers.h"
 #include "../common/HostileStateTexts.h"
 #include "../presets/PresetTestHelpers.h"
@@ -410,6 +411,8 @@ juce::Component* openMenuWindow()
 
 void setLikeAHost (KyzanvellAudioProcessor& p, const juce::String& id, float normalised)
 {
+    // Inside a host-write scope, as the module's VST2 entry makes every host write.
+    const KyHostWriteScope hostWrite;
     p.apvts_->getParameter (id)->setValueNotifyingHost (normalised);
     p.undoManager_->beginNewTransaction();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "KyHostWriteScope.h"
 #include "PluginProcessor.h"
 
 // Small helpers over the parameter model for the processor tests.
@@ -81,7 +82,17 @@ inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
 // A parameter changed the way a host or an editor control changes it.
 inline void hostSet (KyzanvellAudioProcessor& p, int index, float normalised)
 {
-    p.getParameters()[index]->setValueNotifyingHost (normalised);
+    // Inside a host-write scope, as the module's VST2 entry makes every host write; a
+    // value the parameter holds already, or one overtaken, goes where the entry sends it.
+    const KyHostWriteScope hostWrite (index, normalised);
+    auto* parameter = p.getParameters()[index];
+    if (parameter->getValue() == normalised)
+    {
+        p.hostWriteNotTakenIn (index, normalised);
+        return;
+    }
+    parameter->setValueNotifyingHost (normalised);
+    p.hostWriteNotTakenIn (index, normalised);
 }
 
 // Whether the engine plays what the model holds: every track and chainer on the model's

@@ -286,7 +286,11 @@ TEST (GlobalSnapshot, LoadingRecordsTheIndexAndLeavesTheTree)
     KyzanvellAudioProcessor p;
     const auto tree = p.snapshotGtrkTree_.createCopy();
     p.isLoadingState_ = true;
-    p.parameterChanged ("g_trk_snap", 4.0f);
+    {
+        // As a load writes: under the model lock, its handlers run before it is released.
+        const KyParamBase::ScopedModelLock lock (p);
+        p.parameterChanged ("g_trk_snap", 4.0f);
+    }
     p.isLoadingState_ = false;
     EXPECT_EQ (p.currentGtrkSnapshot_, 4);
     EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (tree));
@@ -295,25 +299,31 @@ TEST (GlobalSnapshot, LoadingRecordsTheIndexAndLeavesTheTree)
 TEST (ParameterListener, OnlyExactIdsSelectAHandler)
 {
     KyzanvellAudioProcessor p;
+    // The listener records the change; the handler runs when the model takes it in.
+    const auto notify = [&p] (const char* id, float value)
+    {
+        p.parameterChanged (id, value);
+        p.applyPendingChanges();
+    };
     for (const char* id : { "TRK3_ss", "trk3_ss ", "trk9_ss", "trk3_SS", "trk0_ss", "xtrk3_ss" })
     {
-        p.parameterChanged (id, 5.0f);
+        notify (id, 5.0f);
         EXPECT_EQ (p.currentTrkSnapshot_[2], 0) << id;
     }
-    p.parameterChanged ("msldr_rndrange ", 0.25f);
+    notify ("msldr_rndrange ", 0.25f);
     EXPECT_EQ (p.rndRange_, 1.0f);
 
-    p.parameterChanged ("trk3_ss", 5.0f);
+    notify ("trk3_ss", 5.0f);
     EXPECT_EQ (p.currentTrkSnapshot_[2], 5);
-    p.parameterChanged ("bc2_ss", 3.0f);
+    notify ("bc2_ss", 3.0f);
     EXPECT_EQ (p.currentBcSnapshot_[1], 3);
-    p.parameterChanged ("msldr_rndrange", 0.25f);
+    notify ("msldr_rndrange", 0.25f);
     EXPECT_EQ (p.rndRange_, 0.25f);
 
     // Values a host could send that are no snapshot number select none outside 0..7.
-    p.parameterChanged ("trk3_ss", std::numeric_limits<float>::quiet_NaN());
+    notify ("trk3_ss", std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (p.currentTrkSnapshot_[2], 0);
-    p.parameterChanged ("trk3_ss", 1.0e9f);
+    notify ("trk3_ss", 1.0e9f);
     EXPECT_EQ (p.currentTrkSnapshot_[2], 7);
 }
 

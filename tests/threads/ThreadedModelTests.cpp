@@ -57,7 +57,7 @@ void pumpWhileRunning (const std::atomic<int>& running)
 // After the threads: the deferred model work done, the timers' realignment run.
 void settle (KyzanvellAudioProcessor& p)
 {
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyDeferredChanges() && ! p.anyPendingChange_.load(); }));
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }));
     p.timerCallback (KyzanvellAudioProcessor::undoTimerId);
     p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
 }
@@ -204,7 +204,7 @@ TEST (Threads, AStateSetOnAnotherThreadIsInPlaceWhenTheCallReturns)
     EXPECT_EQ (engineModelDifference (p), "");
 }
 
-TEST (Threads, HandlersOfChangesFromAHostThreadRunThereAndTheTreeFollowsOnTheMessageThread)
+TEST (Threads, ChangesFromAHostThreadReachTheEngineThereAndTheModelOnTheMessageThread)
 {
     KyzanvellAudioProcessor p;
     closeUndoStep (p);
@@ -218,14 +218,14 @@ TEST (Threads, HandlersOfChangesFromAHostThreadRunThereAndTheTreeFollowsOnTheMes
     });
     host.join();
 
-    // The engine and the model have switched on the host's thread, and the edit before
-    // the switch landed in the snapshot left.
+    // The engine has switched on the host's thread, and the edit before the switch landed
+    // in the snapshot left.
     EXPECT_EQ (p.engine_->seqBlocks_[1]->currentSnapshot_.load(), 4);
     EXPECT_FLOAT_EQ (p.engine_->seqBlocks_[1]->snapshotData_[0].stepVelocities_[0][0].load(), 0.25f);
-    EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
 
-    // The message thread brings the tree up.
-    ASSERT_TRUE (p.applyDeferredChanges());
+    // The message thread takes the changes into the model, in order, and brings the tree up.
+    ASSERT_TRUE (p.applyPendingChanges());
+    EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
     EXPECT_FLOAT_EQ (KyParamBase::readSnapshotValue (p.snapshotTrkTree_.getChild (1).getChildWithName ("snap1"),
                                                      p.paramIdentifiers_[(size_t) velocity]),
                      0.25f);

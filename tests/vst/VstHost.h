@@ -6,11 +6,13 @@
 #include <pluginterfaces/fst/fst.h>
 
 #include <dlfcn.h>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vsthost
@@ -25,6 +27,14 @@ struct MidiEventRecord
     int deltaFrames;
     unsigned char bytes[3];
 };
+
+// The module a test loads: the one built with the tests, unless KYZAN_VST_MODULE_UNDER_TEST
+// names another build (to see a test fail against an older module).
+inline std::string moduleUnderTest (const char* builtModule)
+{
+    const char* other = std::getenv ("KYZAN_VST_MODULE_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : builtModule;
+}
 
 class Host
 {
@@ -137,6 +147,20 @@ public:
         return automations;
     }
 
+    // The threads the reports of automated() came on, in the same order.
+    std::vector<std::thread::id> automationThreads()
+    {
+        const std::lock_guard<std::mutex> lock (automationMutex);
+        return automatingThreads;
+    }
+
+    void clearAutomation()
+    {
+        const std::lock_guard<std::mutex> lock (automationMutex);
+        automations.clear();
+        automatingThreads.clear();
+    }
+
     // The last size the plugin asked its window to take (audioMasterSizeWindow).
     int requestedWidth = 0, requestedHeight = 0;
 
@@ -176,6 +200,7 @@ private:
                 {
                     const std::lock_guard<std::mutex> lock (self->automationMutex);
                     self->automations.emplace_back (index, opt);
+                    self->automatingThreads.push_back (std::this_thread::get_id());
                 }
                 return 0;
             case audioMasterCanDo:
@@ -196,6 +221,7 @@ private:
     void* handle = nullptr;
     std::mutex automationMutex;
     std::vector<std::pair<int, float>> automations;
+    std::vector<std::thread::id> automatingThreads;
     std::vector<VstMidiEvent> inEvents;
     std::vector<VstEvent*> inEventPointers;
     std::vector<char> eventsStorage;
