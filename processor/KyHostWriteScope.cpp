@@ -9,6 +9,7 @@ struct HostWriteState
     int depth = 0;
     int index = -1;
     float value = 0.0f;
+    bool taken = false;
     void (*afterWrite) (void*) = nullptr;
     void* context = nullptr;
 };
@@ -29,8 +30,10 @@ KyHostWriteScope::KyHostWriteScope (int index, float value) noexcept
     auto& s = state();
     outerIndex_ = s.index;
     outerValue_ = s.value;
+    outerTaken_ = s.taken;
     s.index = index;
     s.value = value;
+    s.taken = false;
     ++s.depth;
 }
 
@@ -39,6 +42,7 @@ KyHostWriteScope::~KyHostWriteScope()
     auto& s = state();
     s.index = outerIndex_;
     s.value = outerValue_;
+    s.taken = outerTaken_;
     if (--s.depth > 0 || s.afterWrite == nullptr)
         return;
 
@@ -62,6 +66,19 @@ bool KyHostWriteScope::hostValueFor (int index, float& value) noexcept
 
     value = s.value;
     return true;
+}
+
+void KyHostWriteScope::noteTakenIn (int index) noexcept
+{
+    auto& s = state();
+    if (s.depth > 0 && s.index >= 0 && s.index == index)
+        s.taken = true;
+}
+
+bool KyHostWriteScope::wasTakenIn (int index) noexcept
+{
+    const auto& s = state();
+    return s.depth > 0 && s.index >= 0 && s.index == index && s.taken;
 }
 
 bool KyHostWriteScope::runAfterWrite (void (*fn) (void*), void* context) noexcept

@@ -36,6 +36,10 @@ public:
     // notifies the value the parameter holds when it gets to it, which another thread may
     // have set meanwhile).
     static bool hostValueFor (int index, float& value) noexcept;
+    // The model has taken the host's write of this parameter into its order of changes
+    // (noted by the listener); hostWriteNotTakenIn then adds it no second time.
+    static void noteTakenIn (int index) noexcept;
+    static bool wasTakenIn (int index) noexcept;
 
     // Inside a host write: fn (context) runs once when the outermost scope closes (one
     // slot: a later call for the same write replaces an earlier one). Outside: false,
@@ -50,6 +54,7 @@ public:
 private:
     int outerIndex_ = -1;
     float outerValue_ = 0.0f;
+    bool outerTaken_ = false;
 
     KyHostWriteScope (const KyHostWriteScope&) = delete;
     KyHostWriteScope& operator= (const KyHostWriteScope&) = delete;

@@ -170,12 +170,15 @@ void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID,
 
 void KyzanvellAudioProcessor::hostWriteNotTakenIn (int index, float value) noexcept
 {
-    if (! isReady_ || index < 0 || index >= KyZAN_ParamProfile::numParams || hasHandler (index)
-        || ! (value >= 0.0f && value <= 1.0f))
+    if (! isReady_ || index < 0 || index >= KyZAN_ParamProfile::numParams || ! (value >= 0.0f && value <= 1.0f)
+        || KyHostWriteScope::wasTakenIn (index))
         return;
 
     // Only while it can matter: changes wait or are being taken in, or the parameter
-    // holds another value by now.
+    // holds another value by now. A selector's write counts as much as a value's: a node
+    // sync's echo or a recall may have put the value the host writes into the parameter
+    // before the model took in the change it follows, and the framework then drops the
+    // write; without it, the host's next values would land in the snapshot it left.
     const float normalised = normalisedOf (index, rangeValueOf (index, value));
     if (hasPendingModelWork() || applyingNow_.load() || std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
         recordChange (index, normalised, 0);
@@ -183,6 +186,7 @@ void KyzanvellAudioProcessor::hostWriteNotTakenIn (int index, float value) noexc
 
 void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, float rangeValue)
 {
+    KyHostWriteScope::noteTakenIn (index);
     setModelValue (index, normalised);
     const bool onMessageThread = isMessageThread();
 
@@ -220,6 +224,7 @@ void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, 
 
 void KyzanvellAudioProcessor::recordChange (int index, float normalised, std::uint8_t flags) noexcept
 {
+    KyHostWriteScope::noteTakenIn (index);
     pendingCount_[(size_t) index].fetch_add (1);
     if (! changes_.push ({ index, normalised, flags }))
     {

@@ -88,7 +88,7 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // A host's write of a plain parameter the model may not have heard (see
+    // A host's write the model may not have heard (see
     // KyHostWriteTarget): it joins the changes in order when it can matter.
     void hostWriteNotTakenIn (int index, float value) noexcept override;
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
