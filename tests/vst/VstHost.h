@@ -226,4 +226,14 @@ private:
     std::vector<VstEvent*> inEventPointers;
     std::vector<char> eventsStorage;
 };
+// The effect's state chunk as the host stores it (empty when it gives none).
+inline std::vector<char> chunkOf (Host& host)
+{
+    void* data = nullptr;
+    const auto size = host.dispatch (effGetChunk, 0, 0, &data);
+    if (data == nullptr || size <= 0)
+        return {};
+    const auto* bytes = static_cast<const char*> (data);
+    return std::vector<char> (bytes, bytes + size);
+}
 } // namespace vsthost

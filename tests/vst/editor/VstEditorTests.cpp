@@ -229,17 +229,12 @@ TEST (VstEditor, OpensAndClosesManyTimesWhileTheHostPlays)
 #endif
 }
 
-// Dragging the editor's resize corner with the real pointer asks the host to resize its
-// window to the new size, at the editor's fixed ratio.
-TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
+namespace
 {
-    Host host (KYZAN_VST_MODULE);
-    const auto [width, height] = editorSize (host);
-    hostwindow::Window window (windowX, windowY, width, height);
-    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
-    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
-
-    // The corner is the 13-pixel square at the bottom right of the 882 x 329 editor.
+// Drags the resize corner (the 13-pixel square at the bottom right of the editor) 118 px
+// right and 44 px down with the real pointer: the 882 x 329 editor asks for 1000 x 373.
+void dragResizeCorner (Host& host, hostwindow::Window& window, int width, int height)
+{
     const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
     hostwindow::movePointer (startX, startY);
     idle (host, window, 50);
@@ -251,6 +246,20 @@ TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
         idle (host, window, 20);
     }
     hostwindow::pressButton (false);
+}
+} // namespace
+
+// Dragging the editor's resize corner with the real pointer asks the host to resize its
+// window to the new size, at the editor's fixed ratio.
+TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
+{
+    Host host (KYZAN_VST_MODULE);
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    dragResizeCorner (host, window, width, height);
     idle (host, window, 50);
 
     EXPECT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
@@ -1127,23 +1136,13 @@ TEST (VstEditor, OneInstancesCloseDoesNotUndoAnothersSettings)
         auto openGL = std::make_unique<Host> (KYZAN_VST_MODULE);
 
         {
-            // The resize corner dragged as in CornerDragAsksTheHostForTheNewSize: 1000 x 373.
+            // 1000 x 373.
             auto& host = *resizer;
             const auto [width, height] = editorSize (host);
             hostwindow::Window window (windowX, windowY, width, height);
             host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
             ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
-            const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
-            hostwindow::movePointer (startX, startY);
-            idle (host, window, 50);
-            hostwindow::pressButton (true);
-            idle (host, window, 50);
-            for (int i = 1; i <= 12; ++i)
-            {
-                hostwindow::movePointer (startX + 118 * i / 12, startY + 44 * i / 12);
-                idle (host, window, 20);
-            }
-            hostwindow::pressButton (false);
+            dragResizeCorner (host, window, width, height);
             ASSERT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
             idle (host, window, 700); // the editor remembers its size half a second after the last change
             host.dispatch (effEditClose);

@@ -18,15 +18,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-std::vector<char> chunkOf (vsthost::Host& host)
-{
-    void* data = nullptr;
-    const auto size = host.dispatch (effGetChunk, 0, 0, &data);
-    if (data == nullptr || size <= 0)
-        return {};
-    const auto* bytes = static_cast<const char*> (data);
-    return std::vector<char> (bytes, bytes + size);
-}
 
 // Time for the plugin's message thread to take in what it was handed.
 void letTheMessageThreadRun()
@@ -72,7 +63,7 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
         std::thread stateThread ([&]
         {
             while (! stop.load())
-                chunkOf (host);
+                vsthost::chunkOf (host);
         });
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
 
@@ -202,7 +193,7 @@ TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)
     auto* effect = host.effect;
     host.start (44100.0, 256);
     letTheMessageThreadRun();
-    const auto state = chunkOf (host);
+    const auto state = vsthost::chunkOf (host);
 
     // A step velocity, a snapshot selector, the global track snapshot.
     for (const int index : { 41, 141, 1437 })
@@ -213,7 +204,7 @@ TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)
         EXPECT_EQ (effect->getParameter (effect, index), before) << index;
     }
     letTheMessageThreadRun();
-    EXPECT_EQ (chunkOf (host), state);
+    EXPECT_EQ (vsthost::chunkOf (host), state);
 
     // Still playing and answering.
     effect->setParameter (effect, 141, 2.0f / 7.0f);

@@ -14,15 +14,6 @@
 
 namespace
 {
-std::vector<char> getChunk (vsthost::Host& host)
-{
-    void* data = nullptr;
-    const auto size = host.dispatch (effGetChunk, 0, 0, &data);
-    if (data == nullptr || size <= 0)
-        return {};
-    const auto* bytes = static_cast<const char*> (data);
-    return std::vector<char> (bytes, bytes + size);
-}
 
 void setChunk (vsthost::Host& host, std::vector<char>& chunk)
 {
@@ -61,11 +52,11 @@ TEST (VstThreads, ParametersAndChunksFromSeveralThreadsWhilePlaying)
         steps.push_back (1143 + j);          // chainer 1 chain steps
 
     // Two states to switch between: the fresh one and one with a pattern on snapshot 3.
-    auto first = getChunk (host);
+    auto first = vsthost::chunkOf (host);
     effect->setParameter (effect, 141, 2.0f / 7.0f);
     for (const int index : steps)
         effect->setParameter (effect, index, 0.5f);
-    auto second = getChunk (host);
+    auto second = vsthost::chunkOf (host);
     ASSERT_FALSE (first.empty());
     ASSERT_FALSE (second.empty());
 
@@ -79,7 +70,7 @@ TEST (VstThreads, ParametersAndChunksFromSeveralThreadsWhilePlaying)
         for (int n = 0; n < 6; ++n)
         {
             setChunk (host, n % 2 == 0 ? first : second);
-            if (getChunk (host).empty())
+            if (vsthost::chunkOf (host).empty())
                 ADD_FAILURE() << "no chunk";
         }
     });
@@ -96,9 +87,9 @@ TEST (VstThreads, ParametersAndChunksFromSeveralThreadsWhilePlaying)
 
     // A chunk set now is in place when the call returns.
     setChunk (host, second);
-    EXPECT_EQ (getChunk (host), second);
+    EXPECT_EQ (vsthost::chunkOf (host), second);
     setChunk (host, first);
-    EXPECT_EQ (getChunk (host), first);
+    EXPECT_EQ (vsthost::chunkOf (host), first);
 }
 
 namespace
@@ -139,7 +130,7 @@ TEST (VstThreads, AnEditAfterASnapshotSwitchLandsInTheNewSnapshotAndInAChunkTake
 
         effect->setParameter (effect, c.selector, c.to);
         effect->setParameter (effect, c.edit, c.value);
-        auto chunk = getChunk (host);
+        auto chunk = vsthost::chunkOf (host);
         letTheMessageThreadRun();
 
         EXPECT_NEAR (effect->getParameter (effect, c.edit), c.value, 1.0e-6f) << "live on the new snapshot";
