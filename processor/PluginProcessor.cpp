@@ -63,7 +63,7 @@ KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
     waker_.reset();
     cancelPendingUpdate();
 
-    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId })
+    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId, applyTimerId })
         juce::MultiTimer::stopTimer (id);
     juce::HighResolutionTimer::stopTimer();
 
@@ -255,7 +255,24 @@ void KyzanvellAudioProcessor::requestApply() noexcept
 void KyzanvellAudioProcessor::handleAsyncUpdate()
 {
     applyRequested_ = false;
+
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now < nextApplyAllowedMs_)
+    {
+        if (! juce::MultiTimer::isTimerRunning (applyTimerId))
+            juce::MultiTimer::startTimer (applyTimerId, juce::jmax (1, (int) std::ceil (nextApplyAllowedMs_ - now)));
+        return;
+    }
+
+    runMessageThreadApply();
+}
+
+void KyzanvellAudioProcessor::runMessageThreadApply()
+{
+    const double start = juce::Time::getMillisecondCounterHiRes();
     applyPendingChanges();
+    const double end = juce::Time::getMillisecondCounterHiRes();
+    nextApplyAllowedMs_ = end + (end - start);
 }
 
 void KyzanvellAudioProcessor::applyAfterHostWrite (void* processor)
@@ -480,6 +497,13 @@ void KyzanvellAudioProcessor::reloadEngineFromModel()
 
 void KyzanvellAudioProcessor::timerCallback (int timerID)
 {
+    if (timerID == applyTimerId)
+    {
+        juce::MultiTimer::stopTimer (applyTimerId);
+        runMessageThreadApply();
+        return;
+    }
+
     // Model work waits while a host thread is inside a state call: the timer comes back.
     const ScopedModelLock lock (*this, true);
     if (! lock.isLocked())

@@ -112,6 +112,7 @@ public:
     static constexpr int undoTimerId = 0;
     static constexpr int presetModifiedTimerId = 3;
     static constexpr int engineReloadTimerId = 4;
+    static constexpr int applyTimerId = 5;
     static constexpr int retryIntervalMs = 5;
 
     // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
@@ -185,6 +186,13 @@ private:
     std::array<std::atomic<bool>, KyZAN_ParamProfile::numParams> overflowed_ {};
     std::atomic<bool> anyOverflow_ { false };
     std::atomic<bool> applyRequested_ { false };
+    // The message thread's apply of changes from other threads takes at most half of its
+    // time: the next one waits until as long after the last one ended as it took (message
+    // thread only). With the editor open the message loop runs inside the host's idle call,
+    // which returns only once no message waits: a host writing faster than its changes can
+    // be applied (a slow machine, a debug build) would otherwise keep it there.
+    double nextApplyAllowedMs_ = 0.0;
+    void runMessageThreadApply();
     std::unique_ptr<KyThreadWaker> waker_;
     // Handlers queued by the holder's own writes, run after the write (holder only).
     std::vector<std::pair<int, float>> queuedHandlers_;

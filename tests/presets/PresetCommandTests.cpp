@@ -342,7 +342,9 @@ TEST (PresetArrows, PassOverAFileThatDoesNotLoadOnceRoundTheList)
 
             EXPECT_EQ (s.processor.currentPresetPath_, archive (c.reached[i]).getFullPathName());
             if (c.told[i] != '!')
+            {
                 EXPECT_EQ (s.processor.presetName_.toString(), juce::String::charToString (c.reached[i]));
+            }
 
             const auto message = s.dialogs.messages.joinIntoString ("\n");
             if (c.told[i] == '.')
