@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The thread-contract stress for minutes: every case of the VST2 harness's stress test and
-# the in-process solo stress, each run under its watchdog (a hang fails the run).
+# The thread-contract stress for minutes: every case of the VST2 harness's stress test (with
+# the editor closed and, under Xvfb, open) and the in-process solo stress, each run under its
+# watchdog (a hang fails the run).
 #
 #   stress.sh [runs] [seconds]   runs of each case (default 5) and seconds per run (default 60)
 #   KYZAN_BUILD_DIR              build folder (default build)
@@ -19,6 +20,12 @@ for case in 1 2 3 4; do
             "$build_dir/tests/vst_thread_tests" --gtest_filter='VstStress.*' 2>&1 | grep -E "no hang|HANG|Failure"; then :; fi
         [ "${PIPESTATUS[0]}" -eq 0 ] || failed=$((failed + 1))
     done
+done
+
+for run in $(seq 1 "$runs"); do
+    KYZAN_STRESS_SECONDS=$seconds tests/common/run-under-xvfb.sh "$build_dir/tests/vst_editor_tests" \
+        --gtest_filter='VstEditorStress.*' 2>&1 | grep -E "no hang|HANG|Failure"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || failed=$((failed + 1))
 done
 
 for run in $(seq 1 "$runs"); do
