@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
+#include "LookTestHelpers.h"
 
 // The editor's boxes and file browser as the musician sees them: inside the editor at its
 // default and at twice its size, on an opaque panel, with their whole text; and the menus
@@ -61,16 +62,6 @@ int countShowingBrowsers (juce::Component& parent)
         n += countShowingBrowsers (*child);
     }
     return n;
-}
-
-void writePng (const juce::Image& image, const juce::String& name)
-{
-    const juce::File folder (KYZAN_TEST_OUTPUT_DIR);
-    folder.createDirectory();
-    auto file = folder.getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 // Bright pixels (the box's texts) in a strip of the image.
@@ -150,7 +141,8 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
             kytest::pumpMessages (50);
             const auto withoutPanels = editor.createComponentSnapshot (editor.getLocalBounds());
             editor.guiMain_->setVisible (true);
-            writePng (withPanels, "box-" + juce::String (c.name) + "-" + juce::String (w) + "x" + juce::String (h) + ".png");
+            kylook::writePng (withPanels, kylook::outputFolder().getChildFile (
+                                              "box-" + juce::String (c.name) + "-" + juce::String (w) + "x" + juce::String (h) + ".png"));
 
             const auto area = editor.getLocalArea (panel, panel->getLocalBounds());
             EXPECT_TRUE (editor.getLocalBounds().contains (area)) << area.toString();

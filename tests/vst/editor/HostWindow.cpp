@@ -116,18 +116,29 @@ void Window::pumpEvents()
     }
 }
 
+namespace
+{
+// The plugin's window inside the host window (its first child), or 0.
+::Window pluginWindowIn (Display* d, ::Window hostWindow)
+{
+    ::Window root = 0, parent = 0, *children = nullptr, plugin = 0;
+    unsigned int n = 0;
+    if (XQueryTree (d, hostWindow, &root, &parent, &children, &n) != 0 && n > 0)
+        plugin = children[0];
+    if (children != nullptr)
+        XFree (children);
+    return plugin;
+}
+} // namespace
+
 void Window::focusPlugin()
 {
     auto* d = static_cast<Display*> (display);
     if (d == nullptr)
         return;
 
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree (d, window, &root, &parent, &children, &n) != 0 && n > 0)
-        XSetInputFocus (d, children[0], RevertToParent, CurrentTime);
-    if (children != nullptr)
-        XFree (children);
+    if (const auto plugin = pluginWindowIn (d, window))
+        XSetInputFocus (d, plugin, RevertToParent, CurrentTime);
     XSync (d, False);
 }
 
@@ -137,12 +148,8 @@ void Window::exposePlugin()
     if (d == nullptr)
         return;
 
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int n = 0;
-    if (XQueryTree (d, window, &root, &parent, &children, &n) != 0 && n > 0)
-        XClearArea (d, children[0], 0, 0, 0, 0, True);
-    if (children != nullptr)
-        XFree (children);
+    if (const auto plugin = pluginWindowIn (d, window))
+        XClearArea (d, plugin, 0, 0, 0, 0, True);
     XSync (d, False);
 }
 
