@@ -1,6 +1,7 @@
 #include "KyParamBase.h"
 
 #include <cmath>
+#include <limits>
 
 KyParamBase::KyParamBase()
 {
@@ -26,17 +27,14 @@ KyParamBase::KyParamBase()
         muteParamIndex_[t] = 139 + 142 * t;
         soloParamIndex_[t] = 140 + 142 * t;
     }
-
-    juce::HighResolutionTimer::stopTimer();
 }
 
 KyParamBase::~KyParamBase()
 {
-    juce::HighResolutionTimer::stopTimer();
     juce::MultiTimer::stopTimer (0);
     juce::MultiTimer::stopTimer (3);
 
-    // The parameter state points at the undo manager: it goes first.
+    // The parameter state goes first; the undo history may hold actions on this model.
     apvts_.reset();
     undoManager_.reset();
     paramProfile_.reset();
@@ -52,9 +50,7 @@ int KyParamBase::paramIndexOf (const juce::String& id) const
 
 bool KyParamBase::isUndoingOrRedoing() const
 {
-    // Undo and redo run on the message thread only; a change they made may be taken in
-    // later from the ring (replayingUndo_).
-    return replayingUndo_ || (undoManager_ != nullptr && isMessageThread() && undoManager_->isPerformingUndoRedo());
+    return undoManager_ != nullptr && undoManager_->isPerformingUndoRedo();
 }
 
 int KyParamBase::snapshotNumber (float value) noexcept
@@ -74,31 +70,12 @@ float KyParamBase::modelValue (int paramIndex) const
     return paramIndex >= 0 && paramIndex < (int) modelValues_.size() ? modelValues_[(size_t) paramIndex] : 0.0f;
 }
 
-void KyParamBase::setModelValue (int paramIndex, float normalised)
+KyParameter* KyParamBase::parameter (int paramIndex) const noexcept
 {
-    if (paramIndex >= 0 && paramIndex < (int) modelValues_.size())
-        modelValues_[(size_t) paramIndex] = normalised;
+    return paramIndex >= 0 && paramIndex < (int) paramPtrs_.size() ? paramPtrs_[(size_t) paramIndex] : nullptr;
 }
 
-bool KyParamBase::mayWrite (int paramIndex) const
-{
-    return ! hasLaterChange (paramIndex) && std::abs (getNormalisedValue (paramIndex) - modelValue (paramIndex)) <= 1.0e-6f;
-}
-
-bool KyParamBase::hasLaterChange (int paramIndex) const noexcept
-{
-    return paramIndex >= 0 && paramIndex < KyZAN_ParamProfile::numParams
-           && pendingCount_[(size_t) paramIndex].load() > 0;
-}
-
-namespace
-{
-const juce::Identifier valuePropertyId { "value" };
-const juce::Identifier idPropertyId { "id" };
-} // namespace
-
-KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly, bool inPlace)
-    : model_ (model), inPlace_ (inPlace)
+KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly) : model_ (model)
 {
     if (tryOnly)
         locked_ = model_.modelLock_.tryEnter();
@@ -110,9 +87,9 @@ KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly,
 
     if (locked_ && model_.modelLockDepth_++ == 0)
     {
-        outermost_ = true;
         model_.modelLockOwner_.store (juce::Thread::getCurrentThreadId());
-        if (! inPlace_)
+        model_.changeTime_ = juce::Time::getMillisecondCounter();
+        if (! tryOnly)
             model_.modelLockTaken();
     }
 }
@@ -122,16 +99,10 @@ KyParamBase::ScopedModelLock::~ScopedModelLock()
     if (! locked_)
         return;
 
-    if (outermost_ && ! inPlace_)
-        model_.modelLockReleasing();
-
     if (--model_.modelLockDepth_ == 0)
         model_.modelLockOwner_.store (nullptr);
 
     model_.modelLock_.exit();
-
-    if (outermost_)
-        model_.modelLockReleased();
 }
 
 bool KyParamBase::holdsModelLock() const noexcept
@@ -144,72 +115,22 @@ bool KyParamBase::isMessageThread() noexcept
     return juce::MessageManager::existsAndIsCurrentThread();
 }
 
-void KyParamBase::markNodeWork (int paramIndex, std::uint8_t kind) noexcept
-{
-    if (paramIndex < 0 || paramIndex >= KyZAN_ParamProfile::numParams)
-        return;
-
-    nodeWork_[(size_t) paramIndex].fetch_or (kind);
-    anyNodeWork_.store (true);
-}
-
-float KyParamBase::currentValueOf (int paramIndex) const
-{
-    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
-        return 0.0f;
-
-    const auto* param = paramPtrs_[(size_t) paramIndex];
-    return param->convertFrom0to1 (param->getValue());
-}
-
 float KyParamBase::normalisedOf (int paramIndex, float rangeValue) const
 {
-    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+    auto* param = parameter (paramIndex);
+    if (param == nullptr)
         return 0.0f;
 
-    // Clamped into the range first (a value that is not a number reads as its start): the
-    // listener hears whatever a writer gave.
-    const auto& range = paramPtrs_[(size_t) paramIndex]->getNormalisableRange();
+    // Clamped into the range first (a value that is not a number reads as its start).
+    const auto& range = param->getNormalisableRange();
     const float inRange = rangeValue >= range.start ? juce::jmin (rangeValue, range.end) : range.start;
-    return paramPtrs_[(size_t) paramIndex]->convertTo0to1 (inRange);
+    return param->convertTo0to1 (inRange);
 }
 
 float KyParamBase::rangeValueOf (int paramIndex, float normalised) const
 {
-    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
-        return 0.0f;
-
-    return paramPtrs_[(size_t) paramIndex]->convertFrom0to1 (normalised >= 0.0f ? juce::jmin (normalised, 1.0f) : 0.0f);
-}
-
-void KyParamBase::syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager)
-{
-    if (paramIndex < 0 || paramIndex >= (int) paramNodes_.size() || ! paramNodes_[(size_t) paramIndex].isValid())
-        return;
-
-    auto& node = paramNodes_[(size_t) paramIndex];
-    // The value the framework's parameter adapter holds, compared as its flush compares.
-    // A value that is not a number never equals itself: it is left alone, or node and
-    // parameter would write it back and forth.
-    const float live = currentValueOf (paramIndex);
-    if (std::isnan (live))
-        return;
-    if (const auto* stored = node.getPropertyPointer (valuePropertyId))
-        if ((float) *stored == live)
-            return;
-
-    // Equal to the parameter's value: the parameter state takes it back without a write,
-    // unless another thread moved the parameter in between. That write is the other
-    // thread's: the model hears of it from there (syncingIndex_ keeps the parameter
-    // state's echo of it out of the model), and it brings the node up again.
-    const juce::ScopedValueSetter<int> syncing (syncingIndex_, paramIndex);
-    node.setProperty (valuePropertyId, (double) live, isUndoingOrRedoing() ? nullptr : undoManager);
-}
-
-void KyParamBase::joinCurrentTransaction (int paramIndex)
-{
-    if (isMessageThread())
-        syncTreeToParameter (paramIndex, undoManager_.get());
+    auto* param = parameter (paramIndex);
+    return param != nullptr ? param->convertFrom0to1 (normalised >= 0.0f ? juce::jmin (normalised, 1.0f) : 0.0f) : 0.0f;
 }
 
 void KyParamBase::makeMyParamState()
@@ -224,7 +145,8 @@ void KyParamBase::makeMyParamState()
     paramPtrs_.clear();
     paramPtrs_.reserve ((size_t) KyZAN_ParamProfile::numParams);
     paramIndexById_.clear();
-    modelValues_.assign ((size_t) KyZAN_ParamProfile::numParams, 0.0f);
+    // Not a number: the first value taken in (each default below) always acts.
+    modelValues_.assign ((size_t) KyZAN_ParamProfile::numParams, std::numeric_limits<float>::quiet_NaN());
 
     for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
     {
@@ -232,33 +154,24 @@ void KyParamBase::makeMyParamState()
         const auto& name = table.paramNames_.getReference (i);
         const float defaultValue = table.paramDefaults_[i];
 
-        auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                              .withLabel (name)
-                              .withAutomatable (false)
-                              .withMeta (false)
-                              .withDiscrete (false);
+        auto attributes = juce::AudioParameterFloatAttributes().withLabel (name).withAutomatable (false).withMeta (false);
 
-        auto* param = apvts_->createAndAddParameter (std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-            juce::ParameterID { id, 1 }, name, table.paramRanges_.getReference (i), defaultValue, attributes));
+        auto* param = static_cast<KyParameter*> (apvts_->createAndAddParameter (std::make_unique<KyParameter> (
+            *this, i, juce::ParameterID { id, 1 }, name, table.paramRanges_.getReference (i), defaultValue, attributes)));
 
-        apvts_->addParameterListener (id, this);
         paramIds_.add (id);
         paramIdentifiers_.emplace_back (id);
         paramPtrs_.push_back (param);
         paramIndexById_[id] = i;
-        parameterChanged (id, defaultValue);
+
+        // The listener hears the default, the model takes it (the handlers run as for any
+        // change; nothing enters the undo history before the processor is ready).
+        const float normalised = param->getValue();
+        parameterChanged (i, normalised);
+        takeValue (i, normalised);
     }
 
     apvts_->state = juce::ValueTree ("KYZANVELL");
-
-    // The state now has one node per parameter, carrying the parameter's id.
-    paramNodes_.assign ((size_t) KyZAN_ParamProfile::numParams, {});
-    for (const auto& node : apvts_->state)
-    {
-        const int index = paramIndexOf (node.getProperty (idPropertyId).toString());
-        if (index >= 0)
-            paramNodes_[(size_t) index] = node;
-    }
 
     auto defaultNormalised = [&] (int index) -> double
     {
@@ -309,64 +222,100 @@ void KyParamBase::makeMyParamState()
     }
 }
 
-void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
+// One parameter's change in the undo history: undo and redo write the value before or
+// after through the holder's road (the handlers then store and recall nothing). Changes of
+// one parameter that follow each other within a step become one.
+class KyParamBase::ParamChange : public juce::UndoableAction
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
-        return;
-
-    // Taken here for callers that do not hold it yet (the outermost acquisition takes in
-    // the changes made elsewhere first, so this write follows them).
-    const ScopedModelLock lock (*this);
-    const float target = normalisedOf (paramIndex, paramRangeEnds_[paramIndex] * normalised);
-
-    if (! mayWrite (paramIndex))
+public:
+    ParamChange (KyParamBase& model, int index, float before, float after)
+        : model_ (model), index_ (index), before_ (before), after_ (after)
     {
-        setModelValue (paramIndex, target);
-        return;
     }
 
-    writeParameter (paramIndex, target);
+    // The undo manager performs an action when it records it: the change is made already.
+    bool perform() override
+    {
+        if (! std::exchange (recorded_, true))
+            return true;
+        model_.writeAsHolder (index_, after_);
+        return true;
+    }
+
+    bool undo() override
+    {
+        model_.writeAsHolder (index_, before_);
+        return true;
+    }
+
+    juce::UndoableAction* createCoalescedAction (juce::UndoableAction* next) override
+    {
+        auto* later = dynamic_cast<ParamChange*> (next);
+        if (later == nullptr || &later->model_ != &model_ || later->index_ != index_)
+            return nullptr;
+
+        auto* joined = new ParamChange (model_, index_, before_, later->after_);
+        joined->recorded_ = true;
+        return joined;
+    }
+
+private:
+    KyParamBase& model_;
+    const int index_;
+    const float before_, after_;
+    bool recorded_ = false;
+};
+
+juce::UndoManager* KyParamBase::recordingUndoManager()
+{
+    if (undoManager_ == nullptr || ! isReady_ || isLoadingState_ || isUndoingOrRedoing())
+        return nullptr;
+
+    if (newUndoStepRequested_.exchange (false))
+        undoManager_->beginNewTransaction();
+    return undoManager_.get();
 }
 
-void KyParamBase::writeParameter (int paramIndex, float normalisedValue)
+void KyParamBase::setValueToValueTree (int paramIndex, float normalised)
 {
-    if (apvts_ == nullptr || paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
+    if (parameter (paramIndex) == nullptr)
         return;
 
     const ScopedModelLock lock (*this);
-    auto* param = paramPtrs_[(size_t) paramIndex];
+    writeAsHolder (paramIndex, normalisedOf (paramIndex, paramRangeEnds_[paramIndex] * normalised));
+}
 
-    if (! isMessageThread())
-    {
-        // Off the message thread (a state call, under the model lock): the parameter takes
-        // the value at once (the listener runs here), the node follows.
-        param->setValueNotifyingHost (normalisedValue);
-        setModelValue (paramIndex, normalisedValue);
-        runQueuedHandlers();
+void KyParamBase::writeAsHolder (int paramIndex, float normalised)
+{
+    auto* param = parameter (paramIndex);
+    if (param == nullptr)
         return;
-    }
 
-    // A state load writes outside the history (it is cleared after a load, or the load
-    // is one undo step of its own), as do the writes made while undoing or redoing.
-    auto* history = isLoadingState_ || isUndoingOrRedoing() ? nullptr : undoManager_.get();
+    const ScopedModelLock lock (*this);
+    const float value = param->snapped (normalised);
+    if (param->getValue() != value)
+        param->setValueNotifyingHost (value);
+    takeValue (paramIndex, value);
+}
 
-    // A node still holding an older value would swallow a write of that value.
-    syncTreeToParameter (paramIndex, history);
+void KyParamBase::takeValue (int paramIndex, float normalised)
+{
+    jassert (holdsModelLock());
+    if (paramIndex < 0 || paramIndex >= (int) modelValues_.size())
+        return;
 
-    if (paramIndex < (int) paramNodes_.size() && paramNodes_[(size_t) paramIndex].isValid())
-        paramNodes_[(size_t) paramIndex].setProperty (valuePropertyId, (double) param->convertFrom0to1 (normalisedValue), history);
+    auto& model = modelValues_[(size_t) paramIndex];
+    if (model == normalised)
+        return;
 
-    // Another thread's write may have overtaken this one before its notification, which
-    // then carried that value: the model's view holds what this write meant, the other
-    // write follows from the ring.
-    setModelValue (paramIndex, normalisedValue);
-    runQueuedHandlers();
+    if (auto* history = recordingUndoManager())
+        history->perform (new ParamChange (*this, paramIndex, model, normalised));
+    model = normalised;
+    valueTaken (paramIndex, rangeValueOf (paramIndex, normalised));
 }
 
 float KyParamBase::getNormalisedValue (int paramIndex) const
 {
-    if (paramIndex < 0 || paramIndex >= (int) paramPtrs_.size())
-        return 0.0f;
-
-    return paramPtrs_[(size_t) paramIndex]->getValue();
+    auto* param = parameter (paramIndex);
+    return param != nullptr ? param->getValue() : 0.0f;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <JuceHeader.h>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -9,21 +8,20 @@
 #include <vector>
 
 #include "KyMidiLearnHandler.h"
+#include "KyParameter.h"
 #include "KyPatternSnapshotHandler.h"
 #include "KyParam_RndRstShift_Utils.h"
 #include "KyZAN_ParamProfile.h"
 
 // The parameter and pattern-state model: the framework parameter state holding the 1439
-// parameters, its undo manager, the parameter table and the snapshot trees.
+// parameters, the undo manager, the parameter table and the snapshot trees.
 //
-// Threads: the processor's header (PluginProcessor.h) gives the whole thread contract.
-// In short, the model's own data (snapshot trees, current snapshots, modelValues_,
-// copy/paste pairs, names, step-editing scratch) belongs to the thread holding the model
-// lock; the parameter state's tree and the undo manager to the message thread holding it.
+// Threads: the processor's header (PluginProcessor.h) gives the whole thread contract. The
+// model (values, snapshot trees and current snapshots, names, copy/paste pairs, the undo
+// history, the solo guard, step-editing scratch) belongs to the thread holding the model lock.
 class KyParamBase : public KyMidiLearnHandler,
                     public juce::MultiTimer,
-                    public juce::HighResolutionTimer,
-                    public juce::AudioProcessorValueTreeState::Listener,
+                    public KyParameter::Listener,
                     public KyPatternSnapshotHandler,
                     public KyParam_RndRstShift_Utils
 {
@@ -33,7 +31,6 @@ public:
 
     using KyMidiLearnHandler::timerCallback;
     void timerCallback (int timerID) override;
-    void hiResTimerCallback() override;
 
     void changeTrkSnapshot (int track, int snapshot) override;
     void changeBcSnapshot (int chainer, int snapshot) override;
@@ -46,15 +43,11 @@ public:
     // listener, then builds the three snapshot trees.
     void makeMyParamState();
 
-    // The one road by which the program writes a parameter (model lock held): sets the
-    // parameter's "value" property to normalised x range end through the undo manager.
-    // Indexes outside the table are ignored. On the message thread a node the framework
-    // has not yet brought up to the parameter's value is brought up first, so the write
-    // lands whatever the node held. On another thread (a state call) the parameter itself
-    // is set; its node follows on the message thread. The handlers the write caused run
-    // before it returns, outside the framework's callbacks. A parameter another thread has
-    // changed meanwhile (see mayWrite) keeps that later value: only the model's view takes
-    // this one, so a snapshot switch after it stores what this write meant.
+    // The one road by which the program writes a parameter (any thread but an audio
+    // thread; takes the model lock): the parameter takes normalised x range end (the host
+    // is told), then the model takes it into its copy and the undo history, and the change's
+    // handler runs before this returns, outside the framework's callbacks. A value the model
+    // holds already changes nothing more. Indexes outside the table are ignored.
     void setValueToValueTree (int paramIndex, float normalised);
 
     // Normalised value (0..1) of the parameter at a table index; 0 for a bad index.
@@ -67,8 +60,15 @@ public:
     void rndRstMSliders (const int& mode);
     void setAllStepVal (const float& value);
 
-    // Exclusive solo, the handler of "trk" T "_sl" (model lock held).
+    // Exclusive solo, the handler of "trk" T "_sl" (model lock held). The guard counts 50 ms
+    // from the time the change was written (changeTime_), however late it is taken in.
     void soloHandler (int track, float value);
+    // True while the last acting solo change's guard holds at the time given (the
+    // millisecond counter; by default now).
+    bool soloGuardHolds (std::uint32_t atTime) const noexcept;
+    bool soloGuardHolds() const noexcept { return soloGuardHolds (juce::Time::getMillisecondCounter()); }
+    // Ends the guard now, as its timer would (takes the model lock).
+    void endSoloGuard();
 
     // The global track snapshot switch, the handler of "g_trk_snap" (model lock held).
     void changeGlobalTrkSnapshot (float value);
@@ -96,23 +96,18 @@ public:
     // The name of a unit's snapshot node ("snap1".."snap8"); clamped to 0..7.
     static const juce::Identifier& snapshotNodeName (int snapshot) noexcept;
 
-    // True while the undo manager performs an undo or redo: the handlers then store and
-    // recall nothing, since the history already holds every write of the step (the
+    // True while the undo manager performs an undo or redo (holder): the handlers then store
+    // and recall nothing, since the history already holds every write of the step (the
     // stores into the node a switch leaves included).
     bool isUndoingOrRedoing() const;
 
-    // The model's view of a parameter's normalised value (model lock held): advanced by
-    // the lock holder's own writes and by each change taken from the processor's ring,
-    // in the order made. The parameter itself may already hold a later value the holder
-    // has not taken in yet; what a switch stores into the snapshot it leaves is this view.
+    // The model's copy of a parameter's normalised value (holder): what the writes taken in
+    // so far left. A switch stores this copy into the snapshot it leaves.
     float modelValue (int paramIndex) const;
-    // True while a change of the parameter made on another thread waits in the ring: a
-    // snapshot recall leaves the parameter alone, the waiting change applies next.
-    bool hasLaterChange (int paramIndex) const noexcept;
-    // True when the holder may write the parameter: no change of it waits in the ring,
-    // and the parameter still holds the model's view (no other thread has just set it on
-    // its way to the ring).
-    bool mayWrite (int paramIndex) const;
+
+    // The next change recorded into the undo history opens a new step (any thread; the
+    // undo timer and a press on the message thread ask for it without the model lock).
+    void requestNewUndoStep() noexcept { newUndoStepRequested_.store (true); }
 
     // Parameter ids as identifiers, in table order (property and attribute names).
     std::vector<juce::Identifier> paramIdentifiers_;
@@ -128,33 +123,28 @@ public:
     std::atomic<bool> isReady_ { false };
     std::unordered_map<int, int> muteParamIndex_;
     std::unordered_map<int, int> soloParamIndex_;
-    // Set by a solo change that acts, cleared by the high-resolution timer's thread.
-    std::atomic<bool> soloGuard_ { false };
     int trkOutNoteParamIndex_[8];
     juce::String instrumentNames_[8];
 
     // Set by a handler when an undo or redo moved a snapshot selection, and when a switch
-    // made on another thread was taken in; the message thread then realigns the engine
-    // with the model.
+    // recorded elsewhere was taken in (the engine switched when it was written); the
+    // message thread then realigns the engine with the model.
     std::atomic<bool> engineResyncPending_ { false };
 
-    // The model lock, held for the lifetime of the object. Recursive; tryOnly makes it
-    // give up at once when another thread holds it (see isLocked). The outermost
-    // acquisition takes in the changes made elsewhere before the holder's own work, and
-    // the outermost release runs the handlers its writes queued; inPlace (used only inside
-    // a framework callback, for work that writes no parameter) does neither.
+    // The model lock, held for the lifetime of the object. Recursive. The outermost
+    // acquisition that waits takes in every write recorded before it (modelLockTaken);
+    // tryOnly gives up at once when another thread holds it (see isLocked) and takes in
+    // nothing by itself.
     class ScopedModelLock
     {
     public:
-        explicit ScopedModelLock (KyParamBase& model, bool tryOnly = false, bool inPlace = false);
+        explicit ScopedModelLock (KyParamBase& model, bool tryOnly = false);
         ~ScopedModelLock();
         bool isLocked() const noexcept { return locked_; }
 
     private:
         KyParamBase& model_;
         bool locked_ = false;
-        bool outermost_ = false;
-        bool inPlace_ = false;
         JUCE_DECLARE_NON_COPYABLE (ScopedModelLock)
     };
 
@@ -162,58 +152,35 @@ public:
     bool holdsModelLock() const noexcept;
     static bool isMessageThread() noexcept;
 
-    // Node work waiting for the message thread, per parameter index, marked by a lock
-    // holder on another thread: nodeOutsideHistory (a state load made the change: bring
-    // the node up outside the undo history), nodeInUndoStep (bring it up through the undo
-    // manager, joining the current step). Written by the holder, taken by the message
-    // thread (no lock, no allocation).
-    enum NodeWork : std::uint8_t { nodeOutsideHistory = 1, nodeInUndoStep = 2 };
-    void markNodeWork (int paramIndex, std::uint8_t kind) noexcept;
-    std::array<std::atomic<std::uint8_t>, KyZAN_ParamProfile::numParams> nodeWork_ {};
-    std::atomic<bool> anyNodeWork_ { false };
-    // Set by a state load off the message thread: the message thread clears the undo
-    // history (never while an undo or redo is performed).
-    std::atomic<bool> undoClearPending_ { false };
-
 protected:
-    // Message thread: writes the parameter's current value into its tree node when the
-    // node holds another, through the given undo manager (none while undoing or
-    // redoing). The node then never lags behind the parameter, so the framework's flush
-    // finds nothing to do and the change stays in the undo step it was made in.
-    void syncTreeToParameter (int paramIndex, juce::UndoManager* undoManager);
-    // The same through the model's undo manager: a change made by the host or a control
-    // shares one undo step with the writes it causes.
-    void joinCurrentTransaction (int paramIndex);
-    // The parameter's current value in range units.
-    float currentValueOf (int paramIndex) const;
-    // Writes the parameter's normalised value (holder): setValueToValueTree's write
-    // without its check that no other thread changed the parameter meanwhile.
-    void writeParameter (int paramIndex, float normalisedValue);
+    // The holder writes a parameter: the parameter takes the value if it holds another (the
+    // host is told), then the model takes it (takeValue).
+    void writeAsHolder (int paramIndex, float normalised);
+    // The model takes a parameter's value (holder): a value it holds already does nothing;
+    // otherwise the undo history records the change (when recording), the model's copy
+    // moves and the processor runs what the change triggers (valueTaken).
+    void takeValue (int paramIndex, float normalised);
+    virtual void valueTaken (int paramIndex, float rangeValue) = 0;
+
     // A value in range units as the parameter's normalised value, and back.
     float normalisedOf (int paramIndex, float rangeValue) const;
     float rangeValueOf (int paramIndex, float normalised) const;
-    // Sets the model's view of a parameter (model lock held).
-    void setModelValue (int paramIndex, float normalised);
+    KyParameter* parameter (int paramIndex) const noexcept;
 
-    // Changes of each parameter waiting in the processor's ring: incremented by the
-    // thread that pushes one, decremented by the holder that takes it (any thread).
-    std::array<std::atomic<int>, KyZAN_ParamProfile::numParams> pendingCount_ {};
-    // Set by the lock holder while it runs the handler of a change an undo or redo made.
-    bool replayingUndo_ = false;
-    // The parameter whose node the holder is bringing up (-1: none; holder only).
-    int syncingIndex_ = -1;
-
-    // Hooks of the model lock for the processor. modelLockTaken: the outermost
-    // acquisition, before the holder's own work (takes in the changes made elsewhere).
-    // modelLockReleasing: the outermost release, still held (runs the handlers the
-    // holder's writes queued). modelLockReleased: after the outermost release (wakes the
-    // message thread for what is left). runQueuedHandlers: after each program write.
+    // The outermost waiting acquisition of the model lock, before the holder's own work.
     virtual void modelLockTaken() {}
-    virtual void modelLockReleasing() {}
-    virtual void modelLockReleased() {}
-    virtual void runQueuedHandlers() {}
+
+    // When the change being taken in was written (holder; the millisecond counter): the
+    // recorded time of a write taken from the queue, else the time the lock was taken.
+    std::uint32_t changeTime_ = 0;
 
 private:
+    class ParamChange;
+
+    // The undo manager while changes are recorded (ready, no load, no undo or redo running),
+    // with a requested new step opened; else null.
+    juce::UndoManager* recordingUndoManager();
+
     // Stores the live values of one track or chainer into the node of the snapshot it
     // leaves and recalls the node of the snapshot it goes to.
     void switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
@@ -222,14 +189,19 @@ private:
                             int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
     void storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues);
     void loadUnitTree (const juce::ValueTree& unit, const juce::ValueTree& loadedUnit, int baseIndex, int numValues);
-    juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot) const;
+    juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot);
 
-    // The framework parameters in table order, for reads without an id lookup, and
-    // their nodes in the parameter state's tree.
-    std::vector<juce::RangedAudioParameter*> paramPtrs_;
-    std::vector<juce::ValueTree> paramNodes_;
-    std::vector<float> modelValues_; // model lock's holder
+    // The parameters in table order, for reads and writes without an id lookup.
+    std::vector<KyParameter*> paramPtrs_;
+    std::vector<float> modelValues_; // holder
     std::unordered_map<juce::String, int> paramIndexById_;
+    std::atomic<bool> newUndoStepRequested_ { false };
+
+    // The solo guard (holder): set by a solo change that acts; its 50 ms timer runs from
+    // the first solo change after it ran out, and ends the guard.
+    bool soloGuard_ = false;
+    bool soloTimerRunning_ = false;
+    std::uint32_t soloTimerEnds_ = 0;
 
     juce::CriticalSection modelLock_;
     std::atomic<juce::Thread::ThreadID> modelLockOwner_ { nullptr };

@@ -31,7 +31,7 @@ void KyParamBase::copyPasteSnapshot (const juce::ValueTree& tree, const int* cur
 
         if (fromLiveValues)
         {
-            v = getNormalisedValue (sourceBase + i);
+            v = modelValue (sourceBase + i);
             if (sourceNode.isValid())
                 sourceNode.setProperty (sourceId, (double) v, nullptr);
         }

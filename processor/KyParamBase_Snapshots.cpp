@@ -1,17 +1,13 @@
 #include "KyParamBase.h"
 #include "KyStateFormat.h"
 
-juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot) const
+juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot)
 {
     // Leaving a snapshot stores into its node as part of the switch's undo step: an undo
     // or redo then puts the node back with the live values, so no snapshot loses what it
     // held. Staying on a snapshot only refreshes the node of the one in use, whose
     // values the live parameters hold anyway.
-    // Off the message thread (a switch taken in by a state call on a host's thread) the
-    // undo manager is not at hand: the store stays outside the history. The switch's
-    // parameter writes still become an undo step on the message thread, whose undo brings
-    // back the live values the store kept.
-    return oldSnapshot != newSnapshot && isMessageThread() ? undoManager_.get() : nullptr;
+    return oldSnapshot != newSnapshot ? recordingUndoManager() : nullptr;
 }
 
 float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property)
@@ -72,7 +68,6 @@ void KyParamBase::changeTrkSnapshot (int track, int snapshot)
         return;
 
     const int numValues = juce::jmin (numTrkSnapshotParams_, KyZAN_ParamProfile::paramsPerTrack);
-    joinCurrentTransaction (trkSnapshotParamIndex_[track]);
     switchSnapshot (snapshotTrkTree_.getChild (track), old, snapshot, trkSnapshotBaseIndex_[track], numValues);
 }
 
@@ -90,7 +85,6 @@ void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
         return;
 
     const int numValues = juce::jmin (numBcSnapshotParams_, KyZAN_ParamProfile::paramsPerChainer);
-    joinCurrentTransaction (bcSnapshotParamIndex_[chainer]);
     switchSnapshot (snapshotBcTree_.getChild (chainer), old, snapshot, bcSnapshotBaseIndex_[chainer], numValues);
 }
 
@@ -105,8 +99,6 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
     if (! snapshotGtrkTree_.isValid() || isLoadingState_ || isUndoingOrRedoing())
         return;
 
-    joinCurrentTransaction (KyZAN_ParamProfile::globalTrackSnapshotIndex);
-
     auto oldNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (old));
     const auto newNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (snapshot));
     auto* storeUndo = storeUndoManager (old, snapshot);
@@ -119,7 +111,7 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
         if (oldNode.isValid())
             oldNode.setProperty (id, (double) modelValue (index), storeUndo);
 
-        // Each track switches by its selector's write, outside the framework's callbacks.
+        // Each track switches by its selector's write (its handler runs right after it).
         setValueToValueTree (index, readSnapshotValue (newNode, id));
     }
 }

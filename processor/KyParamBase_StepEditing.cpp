@@ -31,7 +31,7 @@ void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op
 
     const int sizeIndex = blkSizeParamIndex_[trk] + 10 * blk;
     const int veloIndex = blkVeloParamIndex_[trk] + 24 * blk;
-    const int numSteps = selectorIndex (getNormalisedValue (sizeIndex), 7) + 1;
+    const int numSteps = selectorIndex (modelValue (sizeIndex), 7) + 1;
 
     if (op == 0 || op == 1)
     {
@@ -43,7 +43,7 @@ void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op
             {
                 shiftBuffers_[lane].resize ((size_t) numSteps);
                 for (int j = 0; j < numSteps; ++j)
-                    shiftBuffers_[lane][(size_t) j] = getNormalisedValue (laneStarts[lane] + j);
+                    shiftBuffers_[lane][(size_t) j] = modelValue (laneStarts[lane] + j);
 
                 shiftArray (shiftBuffers_[lane], op == 0);
             }
@@ -55,12 +55,12 @@ void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op
     }
     else if (op >= 2 && op <= 6)
     {
-        const int shownLane = selectorIndex (getNormalisedValue (shownLaneIndex), 2);
+        const int shownLane = selectorIndex (modelValue (shownLaneIndex), 2);
         const int laneStart = veloIndex + 8 * shownLane;
 
         for (int j = 0; j < numSteps; ++j)
         {
-            const float x = getNormalisedValue (laneStart + j);
+            const float x = modelValue (laneStart + j);
             float y = x;
 
             switch (op)
@@ -96,7 +96,7 @@ void KyParamBase::shiftStepValues (const int& trk, const int& blk, const int& op
 void KyParamBase::rndRstMSliders (const int& mode)
 {
     const ScopedModelLock lock (*this);
-    const int track = selectorIndex (getNormalisedValue (shownTrackIndex), 7);
+    const int track = selectorIndex (modelValue (shownTrackIndex), 7);
 
     for (int b = 0; b < 4; ++b)
         shiftStepValues (track, b, mode == 0 ? 4 : 5, 0.0f);
@@ -105,11 +105,20 @@ void KyParamBase::rndRstMSliders (const int& mode)
 void KyParamBase::setAllStepVal (const float& value)
 {
     const ScopedModelLock lock (*this);
-    const int track = selectorIndex (getNormalisedValue (shownTrackIndex), 7);
+    const int track = selectorIndex (modelValue (shownTrackIndex), 7);
 
     for (int b = 0; b < 4; ++b)
         shiftStepValues (track, b, 6, value);
 }
+
+namespace
+{
+// Wrap-safe order of two times of the millisecond counter.
+bool isAtOrAfter (std::uint32_t time, std::uint32_t reference) noexcept
+{
+    return (std::int32_t) (time - reference) >= 0;
+}
+} // namespace
 
 void KyParamBase::soloHandler (int track, float value)
 {
@@ -117,12 +126,17 @@ void KyParamBase::soloHandler (int track, float value)
     if (track < 0 || track >= 8)
         return;
 
-    // The guard is taken before any write: the solo writes below re-enter the listener
-    // and this handler, and must change only their own parameter. A loading state
-    // already carries its saved mutes; an undo or redo already holds the writes.
-    if (isReady_ && ! isLoadingState_ && ! isUndoingOrRedoing() && ! soloGuard_.exchange (true))
+    // The guard's timer, counted from the writes: it ran out at its end, which ends the guard.
+    const auto time = changeTime_;
+    if (soloTimerRunning_ && isAtOrAfter (time, soloTimerEnds_))
+        soloTimerRunning_ = soloGuard_ = false;
+
+    // The guard is taken before any write: the solo writes below run this handler again
+    // and must change only their own parameter. A loading state already carries its saved
+    // mutes; an undo or redo already holds the writes.
+    if (isReady_ && ! isLoadingState_ && ! isUndoingOrRedoing() && ! soloGuard_)
     {
-        joinCurrentTransaction (soloParamIndex_[track]);
+        soloGuard_ = true;
 
         if (value > 0.0f)
         {
@@ -146,18 +160,21 @@ void KyParamBase::soloHandler (int track, float value)
         }
     }
 
-    // A start while the guard timer runs keeps its running interval. The timer thread of
-    // the previous run may still be winding down after its callback stopped it; stopping
-    // first waits for it, so the new start always gets a running thread.
-    if (! juce::HighResolutionTimer::isTimerRunning())
+    // Every call starts the 50 ms timer; a start while it runs keeps its running interval.
+    if (! soloTimerRunning_)
     {
-        juce::HighResolutionTimer::stopTimer();
-        juce::HighResolutionTimer::startTimer (50);
+        soloTimerRunning_ = true;
+        soloTimerEnds_ = time + 50;
     }
 }
 
-void KyParamBase::hiResTimerCallback()
+bool KyParamBase::soloGuardHolds (std::uint32_t atTime) const noexcept
 {
-    juce::HighResolutionTimer::stopTimer();
-    soloGuard_ = false;
+    return soloGuard_ && soloTimerRunning_ && ! isAtOrAfter (atTime, soloTimerEnds_);
+}
+
+void KyParamBase::endSoloGuard()
+{
+    const ScopedModelLock lock (*this);
+    soloGuard_ = soloTimerRunning_ = false;
 }

@@ -36,18 +36,25 @@ bool KyParamChangeRing::push (const Change& change) noexcept
     }
 }
 
-bool KyParamChangeRing::pop (Change& change) noexcept
+bool KyParamChangeRing::pop (Change& change, std::size_t end) noexcept
 {
     const auto position = popPosition_.load (std::memory_order_relaxed);
     auto& cell = cells_[position & mask];
 
-    if (cell.sequence.load (std::memory_order_acquire) != position + 1)
+    if (position == end || cell.sequence.load (std::memory_order_acquire) != position + 1)
         return false;
 
     change = cell.change;
     popPosition_.store (position + 1, std::memory_order_relaxed);
     cell.sequence.store (position + capacity, std::memory_order_release);
     return true;
+}
+
+int KyParamChangeRing::frontIndex() const noexcept
+{
+    const auto position = popPosition_.load (std::memory_order_relaxed);
+    const auto& cell = cells_[position & mask];
+    return cell.sequence.load (std::memory_order_acquire) == position + 1 ? cell.change.index : -1;
 }
 
 bool KyParamChangeRing::isEmpty() const noexcept

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-// A fixed ring of parameter changes, in the order they were made: any thread pushes (no
-// lock, no allocation, no waiting; the audio thread included), the one thread holding the
-// model lock pops. A bounded multi-producer queue: each cell carries a sequence number
+// A fixed ring of recorded parameter writes, in the order they were made: any thread pushes
+// (no lock, no allocation, no waiting; the audio thread included), the one thread holding
+// the model lock pops. A bounded multi-producer queue: each cell carries a sequence number
 // that tells producers and the consumer whose turn the cell is.
 class KyParamChangeRing
 {
@@ -15,12 +15,10 @@ public:
     struct Change
     {
         int index = -1;           // parameter table index
-        float value = 0.0f;       // normalised value the change set
-        std::uint8_t flags = 0;   // KyParamChangeRing::Flags
+        float value = 0.0f;       // normalised value written
+        std::uint32_t ordinal = 0; // the parameter's write count at this write
+        std::uint32_t time = 0;    // when it was written (the millisecond counter)
     };
-
-    // The change was made by an undo or redo (its handler stores and recalls nothing).
-    enum Flags : std::uint8_t { madeByUndoRedo = 1 };
 
     static constexpr std::size_t capacity = 8192;
 
@@ -28,8 +26,13 @@ public:
 
     // Any thread. False (nothing kept) when the ring is full.
     bool push (const Change& change) noexcept;
-    // The model lock's holder only. False when no complete change is waiting.
-    bool pop (Change& change) noexcept;
+    // The model lock's holder only. False when no complete change is waiting at the front or
+    // the front is at position end (a value of pushPosition()).
+    bool pop (Change& change, std::size_t end) noexcept;
+    // The holder: the index of the complete change at the front, -1 if none.
+    int frontIndex() const noexcept;
+    // How many changes have been pushed or are being pushed, ever.
+    std::size_t pushPosition() const noexcept { return pushPosition_.load (std::memory_order_acquire); }
     // True while no change is pushed or being pushed.
     bool isEmpty() const noexcept;
 

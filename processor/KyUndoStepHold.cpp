@@ -1,9 +1,9 @@
 #include "KyUndoStepHold.h"
 #include "KyParamBase.h"
 
-KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager,
+KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> beginNewStep,
                                 std::function<void()> restartUndoTimer)
-    : processor_ (processor), undoManager_ (undoManager), restartUndoTimer_ (std::move (restartUndoTimer))
+    : processor_ (processor), beginNewStep_ (std::move (beginNewStep)), restartUndoTimer_ (std::move (restartUndoTimer))
 {
     processor_.addListener (this);
 }
@@ -16,8 +16,8 @@ KyUndoStepHold::~KyUndoStepHold()
 void KyUndoStepHold::hold()
 {
     jassert (KyParamBase::isMessageThread());
-    if (held_++ == 0)
-        undoManager_.beginNewTransaction();
+    if (held_++ == 0 && beginNewStep_ != nullptr)
+        beginNewStep_();
 }
 
 void KyUndoStepHold::release()

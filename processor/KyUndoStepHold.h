@@ -15,9 +15,11 @@
 class KyUndoStepHold : private juce::AudioProcessorListener
 {
 public:
-    // Listens to the processor's change gestures until destroyed. restartUndoTimer is
-    // called on the last release.
-    KyUndoStepHold (juce::AudioProcessor& processor, juce::UndoManager& undoManager, std::function<void()> restartUndoTimer);
+    // Listens to the processor's change gestures until destroyed. beginNewStep is called on
+    // the first press of a burst (it may not wait: gestures arrive inside the framework's
+    // listener calls), restartUndoTimer on the last release.
+    KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> beginNewStep,
+                    std::function<void()> restartUndoTimer);
     ~KyUndoStepHold() override;
 
     void hold();
@@ -50,7 +52,7 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override;
 
     juce::AudioProcessor& processor_;
-    juce::UndoManager& undoManager_;
+    std::function<void()> beginNewStep_;
     std::function<void()> restartUndoTimer_;
     int held_ = 0; // message thread
     // Gestures begun on the message thread and not ended yet: parameter index -> count

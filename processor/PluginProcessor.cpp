@@ -1,9 +1,17 @@
 #include "PluginProcessor.h"
 #include "PluginEditor.h"
-#include "KyHostWriteScope.h"
 #include "KyStateFormat.h"
 #include <cmath>
 #include <limits>
+
+namespace
+{
+// Wrap-safe order of two ordinals of one parameter's writes.
+bool isNewer (std::uint32_t ordinal, std::uint32_t reference) noexcept
+{
+    return (std::int32_t) (ordinal - reference) > 0;
+}
+} // namespace
 
 KyzanvellAudioProcessor::KyzanvellAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -24,10 +32,14 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
                                      std::pair<juce::String, ParamRoute> { "g_trk_snap", ParamRoute::globalSnapshot } })
         if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
             routes_[(size_t) index] = { route, 0 };
-    queuedHandlers_.reserve (64);
-    pendingNodeSyncs_.reserve (64);
 
-    waker_ = std::make_unique<KyThreadWaker> ([this] { triggerAsyncUpdate(); });
+    if (isMessageThread())
+        noteMessageThread();
+    waker_ = std::make_unique<KyThreadWaker> ([this]
+    {
+        if (! juce::MultiTimer::isTimerRunning (applyTimerId))
+            juce::MultiTimer::startTimer (applyTimerId, 1);
+    });
 
     engine_ = std::make_unique<KyZAN_MainEngine>();
     engine_->useInternalBpm_ = false;
@@ -35,7 +47,9 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 
     {
         const ScopedModelLock lock (*this);
-        apvts_ = std::make_unique<juce::AudioProcessorValueTreeState> (*this, undoManager_.get());
+        // The undo history is the model's own (its holder records each change): the
+        // parameter state keeps its tree without one.
+        apvts_ = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr);
         makeMyParamState();
     }
 
@@ -53,26 +67,24 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 
     loadSettingFile();
 
-    KyHostWriteScope::noteTargetCreated (this);
+    KyHostWriteTarget::noteCreated (this);
 }
 
 KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
 {
-    // No apply is asked for from here on.
+    // Nothing is recorded or applied from here on.
     isReady_ = false;
     waker_.reset();
-    cancelPendingUpdate();
 
     for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId, applyTimerId })
         juce::MultiTimer::stopTimer (id);
-    juce::HighResolutionTimer::stopTimer();
 
-    updateAndSaveSettingFile();
+    if (! settingsSaved_)
+        updateAndSaveSettingFile();
 
     engine_.reset();
 
-    // The parameter state refers to the undo manager and listens to the parameters:
-    // take it down while both still exist.
+    // The parameter state listens to the parameters: it goes while they still exist.
     apvts_.reset();
 }
 
@@ -87,6 +99,7 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
+    noteAudioThread();
 
     if (! playHeadHandedOver_)
     {
@@ -115,6 +128,7 @@ double KyzanvellAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* KyzanvellAudioProcessor::createEditor()
 {
+    noteMessageThread();
     return new KyzanvellAudioProcessorEditor (*this);
 }
 
@@ -123,340 +137,209 @@ bool KyzanvellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts
     return KyProcBase::isMainOutputMonoOrStereo (layouts);
 }
 
-void KyzanvellAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+void KyzanvellAudioProcessor::parameterChanged (int index, float normalised)
 {
-    // Inside the framework's listener callbacks: nothing here waits for the model lock or
-    // writes another parameter (see the thread contract).
     if (engine_ != nullptr)
-        engine_->parameterChanged (parameterID, newValue);
+        engine_->parameterChanged (paramIds_.getReference (index), rangeValueOf (index, normalised));
 
-    const int index = paramIndexOf (parameterID);
-    if (index < 0)
+    if (isReady_ && ! holdsModelLock())
+        recordWrite (index, normalised, false);
+}
+
+void KyzanvellAudioProcessor::hostWrite (int index, float value) noexcept
+{
+    auto* param = parameter (index);
+    if (param == nullptr || std::isnan (value) || ! isReady_)
         return;
 
-    // A host's write is recorded with the value the host gave (as the parameter holds it),
-    // whatever the parameter holds by now.
-    float hostValue = 0.0f;
-    const float normalised = KyHostWriteScope::hostValueFor (index, hostValue) && ! std::isnan (hostValue)
-                                 ? normalisedOf (index, rangeValueOf (index, hostValue))
-                                 : normalisedOf (index, newValue);
+    const float normalised = param->snapped (value);
+    if (engine_ != nullptr)
+        engine_->parameterChanged (paramIds_.getReference (index), param->convertFrom0to1 (normalised));
+    recordWrite (index, normalised, true);
 
-    // The holder's own write (a handler's recall, a load, an editor operation). A node
-    // brought up to the parameter writes it back only when another thread has set it
-    // meanwhile: that change is the other thread's and reaches the model from there.
-    if (holdsModelLock())
+    // On the message thread a host's write is taken in before the call returns.
+    if (isKnownMessageThread() && ! holdsModelLock())
     {
-        if (index == syncingIndex_)
-            return;
-        takeInHoldersChange (index, normalised, newValue);
-        return;
-    }
-
-    const bool byUndoRedo = isMessageThread() && isUndoingOrRedoing();
-    if (byUndoRedo)
-    {
-        // An undo or redo has written the node; its model work writes no parameter, so it
-        // is done here when the lock is free, and the editor sees the step at once.
-        const ScopedModelLock lock (*this, true, true);
+        const ScopedModelLock lock (*this, true);
         if (lock.isLocked())
-        {
-            takeInHoldersChange (index, normalised, newValue);
-            return;
-        }
+            takeInRecordedWrites (applySliceMs);
     }
-
-    recordChange (index, normalised, byUndoRedo ? KyParamChangeRing::madeByUndoRedo : 0);
 }
 
-void KyzanvellAudioProcessor::hostWriteNotTakenIn (int index, float value) noexcept
+bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
 {
-    if (! isReady_ || index < 0 || index >= KyZAN_ParamProfile::numParams || ! (value >= 0.0f && value <= 1.0f)
-        || KyHostWriteScope::wasTakenIn (index))
-        return;
+    auto* param = parameter (index);
+    if (param == nullptr)
+        return false;
 
-    // Only while it can matter: changes wait or are being taken in, or the parameter
-    // holds another value by now. A selector's write counts as much as a value's: a node
-    // sync's echo or a recall may have put the value the host writes into the parameter
-    // before the model took in the change it follows, and the framework then drops the
-    // write; without it, the host's next values would land in the snapshot it left.
-    const float normalised = normalisedOf (index, rangeValueOf (index, value));
-    if (hasPendingModelWork() || applyingNow_.load() || std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
-        recordChange (index, normalised, 0);
+    const juce::AudioProcessorParameter& asParameter = *param;
+    hostWrite (index, asParameter.getValueForText (juce::String::fromUTF8 (text != nullptr ? text : "")));
+    return true;
 }
 
-void KyzanvellAudioProcessor::takeInHoldersChange (int index, float normalised, float rangeValue)
+bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexcept
 {
-    KyHostWriteScope::noteTakenIn (index);
-    setModelValue (index, normalised);
-    const bool onMessageThread = isMessageThread();
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
+        return false;
 
-    // The node follows in the undo step the change was made in: on the message thread
-    // right after the write (a node write inside this callback could write the parameter
-    // back under the framework's locks), elsewhere on the message thread's next apply;
-    // outside the history for a load's writes (it is cleared after a load), through the
-    // undo manager for the rest. An undo or redo has written the node itself.
-    if (onMessageThread)
-    {
-        if (! isUndoingOrRedoing())
-            pendingNodeSyncs_.emplace_back (index, isLoadingState_.load());
-    }
-    else
-    {
-        markNodeWork (index, isLoadingState_ ? nodeOutsideHistory : nodeInUndoStep);
-    }
+    const auto i = (size_t) index;
+    if (written_[i].load (std::memory_order_acquire) == applied_[i].load (std::memory_order_acquire))
+        return false;
 
-    if (hasHandler (index))
-    {
-        if (isUndoingOrRedoing())
-            runHandler (index, rangeValue); // stores and recalls nothing: writes no parameter
-        else
-            queuedHandlers_.emplace_back (index, rangeValue);
-    }
-
-    if (! onMessageThread || isUndoingOrRedoing())
-        return; // the message thread's apply starts the timers
-
-    if (! isLoadingState_ && isReady_)
-        juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
-
-    juce::MultiTimer::startTimer (undoTimerId, 60);
+    value = latest_[i].load (std::memory_order_relaxed);
+    return true;
 }
 
-void KyzanvellAudioProcessor::recordChange (int index, float normalised, std::uint8_t flags) noexcept
+void KyzanvellAudioProcessor::setQuietWrite (QuietWrite write, void* context) noexcept
 {
-    KyHostWriteScope::noteTakenIn (index);
-    pendingCount_[(size_t) index].fetch_add (1);
-    if (! changes_.push ({ index, normalised, flags }))
-    {
-        pendingCount_[(size_t) index].fetch_sub (1);
-        overflowed_[(size_t) index].store (true);
-        anyOverflow_.store (true);
-    }
+    quietWriteContext_ = context;
+    quietWrite_ = write;
+}
 
-    // A host's write on the message thread is taken in as soon as it has left the
-    // framework, before the call returns to the host.
-    if (isMessageThread() && KyHostWriteScope::runAfterWrite (&KyzanvellAudioProcessor::applyAfterHostWrite, this))
-        return;
+void KyzanvellAudioProcessor::effectClosing()
+{
+    // Here the close may wait for the settings file: the framework's client then deletes
+    // the processor holding the message manager's lock, which every editor needs.
+    if (! std::exchange (settingsSaved_, true))
+        updateAndSaveSettingFile();
+}
+
+void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool mayApplyWhenFull) noexcept
+{
+    const auto i = (size_t) index;
+    latest_[i].store (normalised, std::memory_order_relaxed);
+    const auto ordinal = written_[i].fetch_add (1, std::memory_order_acq_rel) + 1;
+    const KyParamChangeRing::Change change { index, normalised, ordinal, juce::Time::getMillisecondCounter() };
+
+    if (! changes_.push (change) && ! (mayApplyWhenFull && applyFullQueue() && changes_.push (change)))
+        writesWaitApart_.store (true, std::memory_order_release);
 
     requestApply();
 }
 
+bool KyzanvellAudioProcessor::applyFullQueue()
+{
+    if (isAudioThread() || holdsModelLock())
+        return false;
+
+    // At the module's entry, outside the framework's callbacks: waiting a little is safe.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 50;
+    for (;;)
+    {
+        {
+            const ScopedModelLock lock (*this, true);
+            if (lock.isLocked())
+                return takeInRecordedWrites (0.0);
+        }
+        if ((std::int32_t) (juce::Time::getMillisecondCounter() - giveUpAt) >= 0)
+            return false;
+        juce::Thread::sleep (1);
+    }
+}
+
 void KyzanvellAudioProcessor::requestApply() noexcept
 {
-    if (! isReady_ || applyRequested_.exchange (true))
-        return;
-
-    if (isMessageThread())
-        triggerAsyncUpdate();
-    else if (waker_ != nullptr)
+    if (isReady_ && waker_ != nullptr && ! applyRequested_.exchange (true))
         waker_->wake();
-}
-
-void KyzanvellAudioProcessor::handleAsyncUpdate()
-{
-    applyRequested_ = false;
-
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    if (now < nextApplyAllowedMs_)
-    {
-        if (! juce::MultiTimer::isTimerRunning (applyTimerId))
-            juce::MultiTimer::startTimer (applyTimerId, juce::jmax (1, (int) std::ceil (nextApplyAllowedMs_ - now)));
-        return;
-    }
-
-    runMessageThreadApply();
-}
-
-void KyzanvellAudioProcessor::runMessageThreadApply()
-{
-    const double start = juce::Time::getMillisecondCounterHiRes();
-    applyPendingChanges();
-    const double end = juce::Time::getMillisecondCounterHiRes();
-    nextApplyAllowedMs_ = end + (end - start);
-}
-
-void KyzanvellAudioProcessor::applyAfterHostWrite (void* processor)
-{
-    static_cast<KyzanvellAudioProcessor*> (processor)->applyPendingChanges();
 }
 
 bool KyzanvellAudioProcessor::applyPendingChanges()
 {
-    if (holdsModelLock())
-    {
-        applyPendingChangesLocked();
-        return true;
-    }
-
-    // The outermost acquisition takes the changes in (modelLockTaken).
-    const ScopedModelLock lock (*this, isMessageThread());
-    return lock.isLocked();
+    const ScopedModelLock lock (*this, true);
+    return lock.isLocked() && takeInRecordedWrites (0.0);
 }
 
 bool KyzanvellAudioProcessor::hasPendingModelWork() const noexcept
 {
-    return ! changes_.isEmpty() || anyOverflow_.load() || anyNodeWork_.load() || undoClearPending_.load()
-           || engineResyncPending_.load();
+    return ! changes_.isEmpty() || writesWaitApart_.load() || engineResyncPending_.load();
 }
 
 void KyzanvellAudioProcessor::modelLockTaken()
 {
-    applyPendingChangesLocked();
+    takeInRecordedWrites (0.0);
 }
 
-void KyzanvellAudioProcessor::modelLockReleasing()
-{
-    runQueuedHandlers();
-}
-
-void KyzanvellAudioProcessor::modelLockReleased()
-{
-    // What came in while the lock was held, or what only the message thread may do.
-    if (isReady_ && hasPendingModelWork())
-        requestApply();
-}
-
-void KyzanvellAudioProcessor::applyPendingChangesLocked()
+bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs)
 {
     jassert (holdsModelLock());
-
-    // Not during an undo or redo (the changes made meanwhile follow it), not nested.
+    // Not nested, not during an undo or redo (the writes recorded meanwhile follow it).
     if (applying_ || ! isReady_ || isUndoingOrRedoing())
-        return;
+        return false;
 
     const juce::ScopedValueSetter<bool> applying (applying_, true);
-    applyingNow_ = true;
-    const auto applyEnds = juce::ScopeGuard { [this] { applyingNow_ = false; } };
-    const bool onMessageThread = isMessageThread();
-    bool anyChange = false;
+    const auto restoreTime = juce::ScopeGuard { [this] { changeTime_ = juce::Time::getMillisecondCounter(); } };
+    const auto end = changes_.pushPosition();
+    const double started = juce::Time::getMillisecondCounterHiRes();
 
     KyParamChangeRing::Change change;
-    while (changes_.pop (change))
+    while (changes_.pop (change, end))
     {
-        pendingCount_[(size_t) change.index].fetch_sub (1);
-        applyChange (change.index, change.value, change.flags, onMessageThread);
-        anyChange = true;
+        if (changes_.frontIndex() != change.index)
+            takeInRecordedWrite (change);
+        if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - started >= budgetMs)
+            return changes_.isEmpty() && ! writesWaitApart_.load();
     }
 
-    if (anyOverflow_.exchange (false))
+    // The writes that found the queue full, once those queued before them are in.
+    if (writesWaitApart_.exchange (false))
     {
-        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
-            if (overflowed_[(size_t) i].exchange (false))
-                applyChange (i, getNormalisedValue (i), 0, onMessageThread);
-        anyChange = true;
-    }
-
-    if (! onMessageThread)
-        return; // the rest is the message thread's (modelLockReleased wakes it)
-
-    if (anyNodeWork_.exchange (false))
-    {
-        // Taken first: a load sets it after marking all its changes, so every one of them
-        // is in place in the nodes (outside the history) before the history is cleared.
-        const bool clearHistory = undoClearPending_.exchange (false);
-
-        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+        for (int index = 0; index < KyZAN_ParamProfile::numParams; ++index)
         {
-            const auto kind = nodeWork_[(size_t) i].exchange (0);
-            if ((kind & nodeInUndoStep) != 0)
-            {
-                joinCurrentTransaction (i);
-                anyChange = true;
-            }
-            else if (kind != 0)
-            {
-                syncTreeToParameter (i, nullptr);
-            }
+            const auto ordinal = written_[(size_t) index].load (std::memory_order_acquire);
+            if (ordinal != applied_[(size_t) index].load (std::memory_order_relaxed))
+                takeInRecordedWrite ({ index, latest_[(size_t) index].load (std::memory_order_relaxed), ordinal,
+                                       juce::Time::getMillisecondCounter() });
         }
-
-        if (clearHistory)
-            undoManager_->clearUndoHistory();
     }
-    else if (undoClearPending_.exchange (false))
+    return true;
+}
+
+void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Change& change)
+{
+    const auto i = (size_t) change.index;
+    // Taken in already (from where it waited apart, with a later write).
+    if (! isNewer (change.ordinal, applied_[i].load (std::memory_order_relaxed)))
+        return;
+
+    changeTime_ = change.time;
+
+    // The parameter shows the last write of it, never an earlier one: through the client's
+    // own write, so the host is not told back its own value.
+    auto* param = parameter (change.index);
+    if (change.ordinal == written_[i].load (std::memory_order_acquire) && param->getValue() != change.value)
     {
-        undoManager_->clearUndoHistory();
+        if (auto* write = quietWrite_.load())
+            write (quietWriteContext_.load(), change.index, change.value);
+        else
+            param->setValueNotifyingHost (change.value);
     }
 
-    if (anyChange)
+    takeValue (change.index, change.value);
+    applied_[i].store (change.ordinal, std::memory_order_release);
+
+    // The engine switched when the write was made; the model's recall reached whatever
+    // snapshot the engine was on by now: it is realigned on the message thread.
+    const auto route = routes_[i].route;
+    if (route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot || route == ParamRoute::globalSnapshot)
+        engineResyncPending_ = true;
+}
+
+void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)
+{
+    // An undo or redo restarts no timer: its writes are a step of the history already.
+    if (! isUndoingOrRedoing())
     {
-        if (! isLoadingState_)
+        if (! isLoadingState_ && isReady_)
             juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
         juce::MultiTimer::startTimer (undoTimerId, 60);
     }
 
-    if (engineResyncPending_.exchange (false))
-        reloadEngineFromModel();
-}
-
-void KyzanvellAudioProcessor::applyChange (int index, float normalised, std::uint8_t flags, bool onMessageThread)
-{
-    setModelValue (index, normalised);
-    const bool byUndoRedo = (flags & KyParamChangeRing::madeByUndoRedo) != 0;
-
-    // The node follows the last waiting change of its parameter; an undo or redo wrote
-    // it already. A holder's write that came between this change's value and its
-    // notification took its place in the parameter: the change is written again.
-    if (! byUndoRedo && ! hasLaterChange (index))
-    {
-        if (std::abs (getNormalisedValue (index) - normalised) > 1.0e-6f)
-            writeParameter (index, normalised);
-
-        if (onMessageThread)
-            joinCurrentTransaction (index);
-        else
-            markNodeWork (index, nodeInUndoStep);
-    }
-
-    if (hasHandler (index))
-    {
-        const juce::ScopedValueSetter<bool> replaying (replayingUndo_, byUndoRedo);
-        const juce::ScopedValueSetter<bool> running (runningHandlers_, true);
-        // A switch made on another thread: the engine switched when the host wrote, and
-        // is realigned with the model on the message thread.
-        if (runHandler (index, rangeValueOf (index, normalised)) && ! byUndoRedo)
-            engineResyncPending_ = true;
-    }
-
-    runQueuedHandlers();
-}
-
-void KyzanvellAudioProcessor::runQueuedHandlers()
-{
-    // The nodes of the holder's own writes first (message thread), then the handlers.
-    while (! pendingNodeSyncs_.empty())
-    {
-        std::vector<std::pair<int, bool>> syncs;
-        syncs.swap (pendingNodeSyncs_);
-        for (const auto& [index, outsideHistory] : syncs)
-        {
-            if (outsideHistory)
-                syncTreeToParameter (index, nullptr);
-            else
-                joinCurrentTransaction (index);
-        }
-    }
-
-    // Handlers queued while this runs (a handler's own writes) follow in order.
-    if (runningHandlers_ || queuedHandlers_.empty())
-        return;
-
-    const juce::ScopedValueSetter<bool> running (runningHandlers_, true);
-    for (size_t i = 0; i < queuedHandlers_.size(); ++i)
-    {
-        const auto [index, rangeValue] = queuedHandlers_[i];
-        runHandler (index, rangeValue);
-    }
-    queuedHandlers_.clear();
-}
-
-bool KyzanvellAudioProcessor::hasHandler (int index) const noexcept
-{
-    return index >= 0 && index < (int) routes_.size() && routes_[(size_t) index].route != ParamRoute::none;
+    runHandler (index, rangeValue);
 }
 
 bool KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
 {
-    if (! hasHandler (index))
+    if (index < 0 || index >= (int) routes_.size())
         return false;
 
     const auto entry = routes_[(size_t) index];
@@ -495,32 +378,54 @@ void KyzanvellAudioProcessor::reloadEngineFromModel()
     engine_->updateSnapshotState();
 }
 
+void KyzanvellAudioProcessor::runApplyTimer()
+{
+    juce::MultiTimer::stopTimer (applyTimerId);
+    applyRequested_ = false;
+
+    bool locked = false;
+    {
+        const ScopedModelLock lock (*this, true);
+        locked = lock.isLocked();
+        if (locked && takeInRecordedWrites (applySliceMs) && engineResyncPending_.exchange (false))
+            reloadEngineFromModel();
+    }
+
+    // The rest in the next slice: the message loop returns to the host in between.
+    if (hasPendingModelWork())
+        juce::MultiTimer::startTimer (applyTimerId, locked ? 1 : retryIntervalMs);
+}
+
 void KyzanvellAudioProcessor::timerCallback (int timerID)
 {
+    noteMessageThread();
+
     if (timerID == applyTimerId)
     {
-        juce::MultiTimer::stopTimer (applyTimerId);
-        runMessageThreadApply();
+        runApplyTimer();
         return;
     }
 
-    // Model work waits while a host thread is inside a state call: the timer comes back.
-    const ScopedModelLock lock (*this, true);
-    if (! lock.isLocked())
-    {
-        if (timerID == undoTimerId || timerID == presetModifiedTimerId || timerID == engineReloadTimerId)
-            juce::MultiTimer::startTimer (timerID, retryIntervalMs);
-        return;
-    }
-
-    // The lock's outermost acquisition has taken in the changes made elsewhere.
     if (timerID == undoTimerId)
     {
         // A press still held keeps its step open; its release restarts this timer.
         if (! undoStepHold_.isHeld())
-            undoManager_->beginNewTransaction();
+            requestNewUndoStep();
         juce::MultiTimer::stopTimer (undoTimerId);
+        if (! engineResyncPending_.load())
+            return;
+    }
 
+    // Model work waits while another thread holds the model: the timer comes back.
+    const ScopedModelLock lock (*this, true);
+    if (! lock.isLocked())
+    {
+        juce::MultiTimer::startTimer (timerID, retryIntervalMs);
+        return;
+    }
+
+    if (timerID == undoTimerId)
+    {
         if (engineResyncPending_.exchange (false))
             reloadEngineFromModel();
     }
@@ -536,6 +441,36 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
         juce::MultiTimer::stopTimer (engineReloadTimerId);
         reloadEngineFromModel();
     }
+}
+
+void KyzanvellAudioProcessor::noteAudioThread() noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+    for (const auto& slot : audioThreads_)
+        if (slot.load (std::memory_order_relaxed) == self)
+            return;
+
+    audioThreads_[nextAudioThreadSlot_.fetch_add (1, std::memory_order_relaxed) % audioThreads_.size()].store (
+        self, std::memory_order_relaxed);
+}
+
+bool KyzanvellAudioProcessor::isAudioThread() const noexcept
+{
+    const auto self = juce::Thread::getCurrentThreadId();
+    for (const auto& slot : audioThreads_)
+        if (slot.load (std::memory_order_relaxed) == self)
+            return true;
+    return false;
+}
+
+void KyzanvellAudioProcessor::noteMessageThread() noexcept
+{
+    messageThread_.store (juce::Thread::getCurrentThreadId());
+}
+
+bool KyzanvellAudioProcessor::isKnownMessageThread() const noexcept
+{
+    return messageThread_.load() == juce::Thread::getCurrentThreadId();
 }
 
 void KyzanvellAudioProcessor::loadTrkOutNoteSet (const int& set)

@@ -3,9 +3,10 @@
 #include <JuceHeader.h>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
-#include "KyHostWriteScope.h"
+#include "KyHostWriteTarget.h"
 #include "KyParamBase.h"
 #include "KyParamChangeRing.h"
 #include "KyThreadWaker.h"
@@ -17,50 +18,31 @@
 // the settings part. Owns the sequencer engine.
 //
 // Thread contract (the one place it is written):
-// - Threads. The message thread (editor, timers, the async apply); host threads (any
-//   thread a host calls setParameter, state or dispatcher calls on, one or many); audio
-//   threads (processBlock or processBlockBypassed, any number, changing; a host may also
-//   write parameters there); the waker's thread (wakes the message thread); the solo
-//   guard's high-resolution timer thread. No thread needs to know which thread is the
-//   audio thread: no code path below depends on it.
-// - Locks, in the order they may be taken: the model lock (ScopedModelLock, recursive),
-//   then the framework's locks: a parameter's listener lock, inside it the tree state's
-//   adapter listener list and the processor's listener list, the callback lock, the
-//   message queue's lock. Nothing takes the model lock while it holds a framework lock:
-//   inside a listener callback (parameterChanged) the model lock is never waited for; it
-//   is only tried, for an undo's or redo's work that writes no parameter. A thread never
-//   writes one parameter inside another's listener callback: a parameter's handler runs
-//   after the write that caused it has returned, so no two listener locks are ever held
-//   at once. The audio thread takes no lock of ours, never waits, never allocates here.
-// - A parameter change (parameterChanged, any thread, inside the framework's locks): the
-//   engine takes the value at once. The model lock's holder (its own writes: handler
-//   recalls, loads, editor operations, undo and redo) then takes the change into the model
-//   itself and queues the parameter's handler (runQueuedHandlers, after the write). Any
-//   other thread pushes {index, value} onto changes_ (lock-free ring, in order) and
-//   makes sure someone applies it: inside a host's write on the message thread, right
-//   after that write (KyHostWriteScope); otherwise the message thread's async apply,
-//   woken from other threads through the waker (a semaphore post), once per batch.
-// - Applying (applyPendingChanges): only the model lock's holder, outside framework
-//   callbacks: the message thread's async apply (tries the lock; a busy lock's holder
-//   wakes it again after its release), the outermost acquisition of the model lock by any
-//   thread (state calls on host threads, editor operations, undo and redo) before its own
-//   work, and state saves. Each change in turn: the model's view of the value, the
-//   handler with the change's value, the node (message thread: through the undo manager,
-//   joining the current step; elsewhere marked for the message thread). A history clear
-//   left by a load off the message thread, the node work, the undo and preset-modified
-//   timers and the engine's realignment are the message thread's. Nothing is applied
-//   while an undo or redo is performed. So writes from one thread take effect in the
-//   order made, and a state saved right after them holds them.
-// - While nothing changes, the message thread does no model work (no polling).
-// - The state calls take the model lock (waiting for it) on any thread and are complete
-//   when they return; the editor's operations take it on the message thread.
-// - processBlock calls the engine without a lock of its own: the framework's callback
-//   lock keeps two blocks of one instance apart, and nothing else calls it.
+// - The model lock (ScopedModelLock, recursive) guards the whole model: values, snapshot
+//   trees, names, the undo history. Its holder owns it, on any thread but an audio thread.
+// - A write the holder does not make is recorded, in order, with its value and time: a
+//   host's write by the module's entry (hostWrite, every one), any other by the parameter
+//   (a control's write). Recording never waits, locks or allocates; the engine takes the
+//   value at once. Nothing applies a write inside a framework callback.
+// - The holder applies the recorded writes in order: first at each outermost acquisition
+//   that waits (state calls, editor operations, undo, redo), and on the message thread's
+//   apply timer in slices of 10 ms (also right after a host's write on the message
+//   thread). A run of writes of one parameter keeps its last; a write equal to the model's
+//   value does nothing.
+// - A host's write reaches its parameter when applied, through the framework's client, so
+//   it is never reported back; until then the host reads back what it wrote.
+// - The holder's own writes set the parameter, the model and the undo history at once; a
+//   handler runs after the write that caused it has returned.
+// - The queue holds 8192 writes. A full queue is applied by a writer that is no audio
+//   thread if it gets the lock within 50 ms; else the write waits apart and is applied
+//   after the queue: every parameter ends at its last write, but such writes lose their
+//   order among other parameters.
+// - The audio thread only records and plays: no lock, wait, allocation or handler of ours.
+//   While nothing changes the message thread does no model work.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState,
-                                public KyHostWriteTarget,
-                                private juce::AsyncUpdater
+                                public KyHostWriteTarget
 {
 public:
     KyzanvellAudioProcessor();
@@ -87,22 +69,27 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     bool silenceInProducesSilenceOut() const override { return false; }
 
-    void parameterChanged (const juce::String& parameterID, float newValue) override;
-    // A host's write the model may not have heard (see
-    // KyHostWriteTarget): it joins the changes in order when it can matter.
-    void hostWriteNotTakenIn (int index, float value) noexcept override;
+    // Every write of a parameter, on the writer's thread inside the framework's call: the
+    // engine takes the value; a write the model lock's holder does not make is recorded.
+    void parameterChanged (int index, float normalised) override;
+
+    // The module's entry (see KyHostWriteTarget).
+    void hostWrite (int index, float value) noexcept override;
+    bool hostWriteText (int index, const char* text) override;
+    bool hostReadBack (int index, float& value) const noexcept override;
+    void setQuietWrite (QuietWrite write, void* context) noexcept override;
+    void effectClosing() override;
+
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
     void loadTrkOutNoteSet (const int& set);
 
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
-    // Takes in the changes made on threads without the model lock (see the contract
-    // above). Runs by itself after each change; call it before an operation that must see
-    // them. On the message thread the lock is only tried: false (nothing done) while
-    // another thread holds it. Elsewhere it waits for the lock.
+    // Takes in every write recorded so far, if the model lock can be had at once (false
+    // otherwise: nothing done).
     bool applyPendingChanges();
-    // True while changes, node work, a history clear or an engine realignment wait.
+    // True while recorded writes or the engine's realignment wait.
     bool hasPendingModelWork() const noexcept;
 
     // True from a state load until the engine's snapshot reload has run.
@@ -114,6 +101,8 @@ public:
     static constexpr int engineReloadTimerId = 4;
     static constexpr int applyTimerId = 5;
     static constexpr int retryIntervalMs = 5;
+    // The longest the message thread's apply runs at once.
+    static constexpr double applySliceMs = 10.0;
 
     // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
     // attributes into the given element and appends the three snapshot trees; it also
@@ -137,7 +126,8 @@ public:
 
     // One press, one undo step: the editor's change gestures hold the step open, and the
     // editor holds it for a repeat button held down (message thread).
-    KyUndoStepHold undoStepHold_ { *this, *undoManager_, [this] { juce::MultiTimer::startTimer (undoTimerId, 60); } };
+    KyUndoStepHold undoStepHold_ { *this, [this] { requestNewUndoStep(); },
+                                   [this] { juce::MultiTimer::startTimer (undoTimerId, 60); } };
     // The current undo step is still open: a press holds it or the undo timer has not
     // closed it yet (message thread).
     bool isUndoStepOpen() { return undoStepHold_.isHeld() || juce::MultiTimer::isTimerRunning (undoTimerId); }
@@ -150,26 +140,31 @@ private:
     // hands the engine numeric copies of the track and chainer snapshot trees made now
     // and reloads every snapshot of every unit from them.
     void reloadEngineFromModel();
-    // A change taken into the model by the lock's holder: its view, its node sync and its
-    // handler queued (the handler run at once during an undo or redo: it writes nothing).
-    void takeInHoldersChange (int index, float normalised, float rangeValue);
-    // A change from a thread without the model lock: into the ring, and an apply asked for.
-    void recordChange (int index, float normalised, std::uint8_t flags) noexcept;
-    // Wakes the message thread's apply (once until it runs); safe on any thread.
+
+    // Records a write the holder does not make (any thread; see the contract).
+    void recordWrite (int index, float normalised, bool mayApplyWhenFull) noexcept;
+    // A writer that found the queue full applies it, if it is no audio thread and gets the
+    // model lock within 50 ms; true when the queue then has room.
+    bool applyFullQueue();
+    // Holder: takes in the writes recorded before the call, in order (for at most budgetMs
+    // when above 0), then those that waited apart. True when all were taken in.
+    bool takeInRecordedWrites (double budgetMs);
+    void takeInRecordedWrite (const KyParamChangeRing::Change& change);
+    // Wakes the message thread's apply timer (once until it runs); safe on any thread.
     void requestApply() noexcept;
-    void handleAsyncUpdate() override;
-    static void applyAfterHostWrite (void* processor);
-    // The apply itself (model lock held, outside framework callbacks).
-    void applyPendingChangesLocked();
-    void applyChange (int index, float normalised, std::uint8_t flags, bool onMessageThread);
+    void runApplyTimer();
     void modelLockTaken() override;
-    void modelLockReleasing() override;
-    void modelLockReleased() override;
-    void runQueuedHandlers() override;
+    void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units; true for
     // a snapshot selector.
     bool runHandler (int index, float rangeValue);
-    bool hasHandler (int index) const noexcept;
+
+    // The threads that ran processBlock lately, and the thread last seen running the
+    // message loop: lock-free checks for the writer's own facts.
+    void noteAudioThread() noexcept;
+    bool isAudioThread() const noexcept;
+    bool isKnownMessageThread() const noexcept;
+    void noteMessageThread() noexcept;
 
     // What a parameter's change triggers, by table index (filled at construction).
     enum class ParamRoute : std::uint8_t { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
@@ -180,28 +175,27 @@ private:
     };
     std::vector<RouteEntry> routes_;
 
+    // The recorded writes. Per parameter: written_ counts its recorded writes (the
+    // recorder), applied_ the ordinal taken in last (the holder), latest_ the value last
+    // recorded. A parameter whose written_ and applied_ differ has a write still to take in.
     KyParamChangeRing changes_;
-    // A change the ring had no room for: the parameter is marked, and its handler runs
-    // with the value it holds when the mark is taken in (any thread writes, holder takes).
-    std::array<std::atomic<bool>, KyZAN_ParamProfile::numParams> overflowed_ {};
-    std::atomic<bool> anyOverflow_ { false };
+    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> written_ {};
+    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> applied_ {};
+    std::array<std::atomic<float>, KyZAN_ParamProfile::numParams> latest_ {};
+    // A write found the queue full and waits apart (in latest_).
+    std::atomic<bool> writesWaitApart_ { false };
     std::atomic<bool> applyRequested_ { false };
-    // The message thread's apply of changes from other threads takes at most half of its
-    // time: the next one waits until as long after the last one ended as it took (message
-    // thread only). With the editor open the message loop runs inside the host's idle call,
-    // which returns only once no message waits: a host writing faster than its changes can
-    // be applied (a slow machine, a debug build) would otherwise keep it there.
-    double nextApplyAllowedMs_ = 0.0;
-    void runMessageThreadApply();
     std::unique_ptr<KyThreadWaker> waker_;
-    // Handlers queued by the holder's own writes, run after the write (holder only).
-    std::vector<std::pair<int, float>> queuedHandlers_;
-    // Nodes of the holder's own writes on the message thread, brought up after the write
-    // ({index, outside the history}; holder only).
-    std::vector<std::pair<int, bool>> pendingNodeSyncs_;
-    bool runningHandlers_ = false; // holder only
-    bool applying_ = false;        // holder only
-    std::atomic<bool> applyingNow_ { false }; // written by the holder, read by host threads
+    bool applying_ = false; // holder
+
+    std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
+    std::atomic<unsigned> nextAudioThreadSlot_ { 0 };
+    std::atomic<juce::Thread::ThreadID> messageThread_ { nullptr };
+
+    // The framework client's write that the host is not told of (none in-process).
+    std::atomic<QuietWrite> quietWrite_ { nullptr };
+    std::atomic<void*> quietWriteContext_ { nullptr };
+    bool settingsSaved_ = false;
 
     // Applies a state element under the model lock, its writes outside the undo history;
     // false (nothing applied) for null or another tag.

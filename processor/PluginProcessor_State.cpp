@@ -26,11 +26,9 @@ bool hasParentStep (const juce::String& path)
 
 void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
 {
+    // The lock's outermost acquisition takes in every write recorded before it: a state
+    // saved right after writes holds them.
     const ScopedModelLock lock (*this);
-
-    // Changes a host made on other threads are part of the state from the moment they
-    // were made: they are taken in before the state is read (not during an undo or redo).
-    applyPendingChangesLocked();
     xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
     // Names from the file system or the host may hold bytes that are no Unicode text:
     // the state holds them made valid, so its own reader always takes it back.
@@ -103,16 +101,8 @@ void KyzanvellAudioProcessor::loadStateFromXML (juce::XmlElement* xml)
         return;
 
     // A host's load is no step of the undo history: undoing across it would mix the loaded
-    // snapshots with the old live values. Off the message thread the history is cleared
-    // there, after the parameter nodes have taken the loaded values.
-    if (isMessageThread())
-    {
-        undoManager_->clearUndoHistory();
-    }
-    else
-    {
-        undoClearPending_ = true;
-    }
+    // snapshots with the old live values.
+    undoManager_->clearUndoHistory();
 }
 
 // A state the editor loads (a preset, a paste) as one step of the undo history: undo
@@ -126,13 +116,10 @@ public:
     {
     }
 
-    bool perform() override { return ! hostRestoredSince() && load (after_); }
+    bool perform() override { return load (after_); }
 
     bool undo() override
     {
-        if (hostRestoredSince())
-            return false;
-
         juce::MemoryBlock now;
         processor_.getStateInformation (now);
         if (! load (before_))
@@ -144,11 +131,6 @@ public:
     int getSizeInUnits() override { return (int) (before_.getSize() + after_.getSize()); }
 
 private:
-    // A host restored a state off the message thread and its history clear still waits:
-    // this step would load over the host's state. Refused, the undo manager drops the
-    // history instead.
-    bool hostRestoredSince() const { return processor_.undoClearPending_.load(); }
-
     bool load (const juce::MemoryBlock& chunk)
     {
         const auto xml = KyStateFormat::readChunk (chunk.getData(), (int) chunk.getSize());

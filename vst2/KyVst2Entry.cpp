@@ -1,22 +1,21 @@
 // The module's VST2 entry points. Every effect is made by the framework's client
-// (KyJuceVst2Client.cpp); the entry points put two calls of its binary interface in front
-// of the client's own:
-// - setParameter opens a host-write scope around the client's call (the model then knows
-//   the write is the host's own) and drops a value that is not a number, which no
-//   parameter can hold; a value the parameter holds already, which the client drops, or
-//   one another thread's write overtook, is handed to the model (KyHostWriteTarget) so it
-//   keeps its place among the changes;
-// - the dispatcher closes an open editor the way effEditClose does before effClose: the
-//   client's effClose deletes the editor without the guard it takes for effEditClose,
-//   and a host may close an effect without closing its editor first.
+// (KyJuceVst2Client.cpp); the entry points put the host's parameter calls and the close in
+// front of the client's own:
+// - setParameter and effString2Parameter go to the model (KyHostWriteTarget::hostWrite),
+//   every write as the host made it, on whatever thread; the model writes the value into
+//   its parameter through the client's own setParameter, which the host is not told of;
+// - getParameter answers the host's last write while the model has not taken it in yet;
+// - effClose closes an open editor the way effEditClose does (the client's effClose
+//   deletes the editor without the guard it takes for effEditClose, and a host may close an
+//   effect without closing its editor first), and lets the model do the work of its close
+//   that may wait before the client deletes it under the message manager's lock.
 
 #include <pluginterfaces/fst/fst.h>
 
-#include "KyHostWriteScope.h"
+#include "KyHostWriteTarget.h"
 
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <mutex>
 #include <set>
 
@@ -27,14 +26,15 @@ namespace
 // The client's own functions, the same for every effect it makes.
 std::atomic<AEffectDispatcherProc> clientDispatcher { nullptr };
 std::atomic<AEffectSetParameterProc> clientSetParameter { nullptr };
+std::atomic<AEffectGetParameterProc> clientGetParameter { nullptr };
 
 // Effects whose editor is open (message thread, the host's editor calls).
 std::mutex openEditorsLock;
 std::set<AEffect*> openEditors;
 
 // Each effect's model, found without a lock (setParameter may come on the audio thread).
-// Filled when an effect is made, emptied at effClose; effects beyond the table's size keep
-// no target and lose only the hand-over of unchanged values.
+// Filled when an effect is made, emptied at effClose; an effect beyond the table's size
+// keeps no target and its calls go to the client as they are.
 struct EffectTarget
 {
     std::atomic<AEffect*> effect { nullptr };
@@ -75,26 +75,25 @@ KyHostWriteTarget* targetOf (AEffect* effect) noexcept
     return nullptr;
 }
 
+void quietWrite (void* effect, int index, float value)
+{
+    clientSetParameter.load() (static_cast<AEffect*> (effect), index, value);
+}
+
 void setParameterEntry (AEffect* effect, int index, float value)
 {
-    if (std::isnan (value))
-        return;
+    if (auto* target = targetOf (effect))
+        target->hostWrite (index, value);
+    else if (value == value) // not a number: dropped
+        clientSetParameter.load() (effect, index, value);
+}
 
-    const KyHostWriteScope hostWrite (index, value);
-
-    auto* target = targetOf (effect);
-    if (effect->getParameter (effect, index) == value)
-    {
-        if (target != nullptr)
-            target->hostWriteNotTakenIn (index, value);
-        return;
-    }
-
-    clientSetParameter.load() (effect, index, value);
-
-    // Another thread's write may have come between the value and its notification.
-    if (target != nullptr)
-        target->hostWriteNotTakenIn (index, value);
+float getParameterEntry (AEffect* effect, int index)
+{
+    float value = 0.0f;
+    if (auto* target = targetOf (effect); target != nullptr && target->hostReadBack (index, value))
+        return value;
+    return clientGetParameter.load() (effect, index);
 }
 
 t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
@@ -103,6 +102,11 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
 
     switch (opcode)
     {
+        case effString2Parameter:
+            if (auto* target = targetOf (effect))
+                return target->hostWriteText (index, static_cast<const char*> (ptr)) ? 1 : 0;
+            return client (effect, opcode, index, value, ptr, opt);
+
         case effEditOpen:
         {
             const auto result = client (effect, opcode, index, value, ptr, opt);
@@ -129,6 +133,8 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
             }
             if (editorOpen)
                 client (effect, effEditClose, 0, 0, nullptr, 0.0f);
+            if (auto* target = targetOf (effect))
+                target->effectClosing();
             removeTarget (effect);
             return client (effect, opcode, index, value, ptr, opt);
         }
@@ -140,17 +146,21 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
 
 AEffect* createEffect (audioMasterCallback audioMaster)
 {
-    KyHostWriteScope::takeCreatedTarget();
+    KyHostWriteTarget::takeCreated();
     auto* effect = kyJuceVSTPluginMain (audioMaster);
-    auto* target = KyHostWriteScope::takeCreatedTarget();
+    auto* target = KyHostWriteTarget::takeCreated();
     if (effect == nullptr)
         return nullptr;
 
-    addTarget (effect, target);
     clientDispatcher = effect->dispatcher;
     clientSetParameter = effect->setParameter;
+    clientGetParameter = effect->getParameter;
+    if (target != nullptr)
+        target->setQuietWrite (&quietWrite, effect);
+    addTarget (effect, target);
     effect->dispatcher = dispatcherEntry;
     effect->setParameter = setParameterEntry;
+    effect->getParameter = getParameterEntry;
     return effect;
 }
 } // namespace

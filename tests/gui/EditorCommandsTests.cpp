@@ -2,7 +2,6 @@
 // track output note window on the desktop, closed by its button under the real pointer.
 
 #include <gtest/gtest.h>
-#include "KyHostWriteScope.h"
 #include "../commands/CommandTestHelpers.h"
 #include "../common/HostileStateTexts.h"
 #include "../presets/PresetTestHelpers.h"
@@ -411,9 +410,9 @@ juce::Component* openMenuWindow()
 
 void setLikeAHost (KyzanvellAudioProcessor& p, const juce::String& id, float normalised)
 {
-    // Inside a host-write scope, as the module's VST2 entry makes every host write.
-    const KyHostWriteScope hostWrite;
-    p.apvts_->getParameter (id)->setValueNotifyingHost (normalised);
+    // As the module's VST2 entry hands a host's write over (here on the message thread:
+    // taken in before it returns).
+    p.hostWrite (p.paramIndexOf (id), normalised);
     p.undoManager_->beginNewTransaction();
 }
 } // namespace

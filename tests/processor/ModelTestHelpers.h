@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-#include "KyHostWriteScope.h"
 #include "PluginProcessor.h"
 
 // Small helpers over the parameter model for the processor tests.
@@ -79,20 +78,11 @@ inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
 {
     return liveValues (p, 0, KyZAN_ParamProfile::numParams);
 }
-// A parameter changed the way a host or an editor control changes it.
+// A parameter changed the way a host changes it: the module's VST2 entry hands every
+// setParameter to hostWrite (on the message thread it is taken in before this returns).
 inline void hostSet (KyzanvellAudioProcessor& p, int index, float normalised)
 {
-    // Inside a host-write scope, as the module's VST2 entry makes every host write; a
-    // value the parameter holds already, or one overtaken, goes where the entry sends it.
-    const KyHostWriteScope hostWrite (index, normalised);
-    auto* parameter = p.getParameters()[index];
-    if (parameter->getValue() == normalised)
-    {
-        p.hostWriteNotTakenIn (index, normalised);
-        return;
-    }
-    parameter->setValueNotifyingHost (normalised);
-    p.hostWriteNotTakenIn (index, normalised);
+    p.hostWrite (index, normalised);
 }
 
 // Whether the engine plays what the model holds: every track and chainer on the model's

@@ -286,11 +286,7 @@ TEST (GlobalSnapshot, LoadingRecordsTheIndexAndLeavesTheTree)
     KyzanvellAudioProcessor p;
     const auto tree = p.snapshotGtrkTree_.createCopy();
     p.isLoadingState_ = true;
-    {
-        // As a load writes: under the model lock, its handlers run before it is released.
-        const KyParamBase::ScopedModelLock lock (p);
-        p.parameterChanged ("g_trk_snap", 4.0f);
-    }
+    p.setValueToValueTree (KyZAN_ParamProfile::globalTrackSnapshotIndex, 4.0f / 7.0f); // as a load writes
     p.isLoadingState_ = false;
     EXPECT_EQ (p.currentGtrkSnapshot_, 4);
     EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (tree));
@@ -299,32 +295,30 @@ TEST (GlobalSnapshot, LoadingRecordsTheIndexAndLeavesTheTree)
 TEST (ParameterListener, OnlyExactIdsSelectAHandler)
 {
     KyzanvellAudioProcessor p;
-    // The listener records the change; the handler runs when the model takes it in.
-    const auto notify = [&p] (const char* id, float value)
+    // A control's write: the parameter reports it, the model takes it in afterwards.
+    const auto write = [&p] (const char* id, float normalised)
     {
-        p.parameterChanged (id, value);
-        p.applyPendingChanges();
+        p.getParameters()[p.paramIndexOf (id)]->setValueNotifyingHost (normalised);
+        ASSERT_TRUE (p.applyPendingChanges());
     };
-    for (const char* id : { "TRK3_ss", "trk3_ss ", "trk9_ss", "trk3_SS", "trk0_ss", "xtrk3_ss" })
-    {
-        notify (id, 5.0f);
-        EXPECT_EQ (p.currentTrkSnapshot_[2], 0) << id;
-    }
-    notify ("msldr_rndrange ", 0.25f);
-    EXPECT_EQ (p.rndRange_, 1.0f);
+    // The handlers are found by the parameters' exact ids: no other text names one.
+    for (const char* id : { "TRK3_ss", "trk3_ss ", "trk9_ss", "trk3_SS", "trk0_ss", "xtrk3_ss", "msldr_rndrange " })
+        EXPECT_EQ (p.paramIndexOf (id), -1) << id;
 
-    notify ("trk3_ss", 5.0f);
+    write ("trk3_ss", 5.0f / 7.0f);
     EXPECT_EQ (p.currentTrkSnapshot_[2], 5);
-    notify ("bc2_ss", 3.0f);
+    write ("bc2_ss", 3.0f / 7.0f);
     EXPECT_EQ (p.currentBcSnapshot_[1], 3);
-    notify ("msldr_rndrange", 0.25f);
+    write ("msldr_rndrange", 0.25f);
     EXPECT_EQ (p.rndRange_, 0.25f);
 
     // Values a host could send that are no snapshot number select none outside 0..7.
-    notify ("trk3_ss", std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ (p.currentTrkSnapshot_[2], 0);
-    notify ("trk3_ss", 1.0e9f);
+    hostSet (p, p.paramIndexOf ("trk3_ss"), std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (p.currentTrkSnapshot_[2], 5) << "not a number: dropped";
+    hostSet (p, p.paramIndexOf ("trk3_ss"), 1.0e9f);
     EXPECT_EQ (p.currentTrkSnapshot_[2], 7);
+    hostSet (p, p.paramIndexOf ("trk3_ss"), -1.0e9f);
+    EXPECT_EQ (p.currentTrkSnapshot_[2], 0);
 }
 
 // A load replaced the snapshot tree objects: a switch's store made after the load went,

@@ -28,7 +28,7 @@ std::vector<float> solos (const KyzanvellAudioProcessor& p)
 // Waits until the solo guard of the previous change has ended.
 void waitForGuard (KyzanvellAudioProcessor& p)
 {
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.soloGuard_; }, 2000));
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.soloGuardHolds(); }, 2000));
 }
 } // namespace
 
@@ -51,48 +51,35 @@ TEST (Solo, SoloOnIsExclusiveAndSoloOffUnmutesAll)
 
 TEST (Solo, GuardIgnoresChangesForFiftyMilliseconds)
 {
-    // A busy machine stretches pauses and wakes the guard's timer late: an attempt whose
-    // times ran too long proves nothing either way and is repeated. A guard that a change
-    // inside it restarted can never end less than 50 ms after that change.
-    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
-    for (int attempt = 0; attempt < 5; ++attempt)
+    // The guard counts from the times the changes were made. A busy machine may stretch
+    // the pause between two changes: what is asserted follows from the times measured.
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    KyzanvellAudioProcessor p;
+    // The solo defaults reported during construction started the guard's timer.
+    juce::Thread::sleep (60);
+
+    const auto firstAt = now();
+    p.setValueToValueTree (soloIndex (0), 1.0f); // acts and starts the guard
+    EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
+    EXPECT_TRUE (p.soloGuardHolds (firstAt));
+    EXPECT_TRUE (p.soloGuardHolds (firstAt + 49));
+    EXPECT_FALSE (p.soloGuardHolds (firstAt + 51)) << "a guard of 50 ms";
+
+    juce::Thread::sleep (30);
+    const auto secondAt = now();
+    p.setValueToValueTree (soloIndex (3), 1.0f);
+    if (secondAt - firstAt < 49)
     {
-        KyzanvellAudioProcessor p;
-        // The solo defaults reported during construction started the guard timer.
-        auto& guardTimer = static_cast<juce::HighResolutionTimer&> (p);
-        ASSERT_TRUE (kytest::pumpUntil ([&] { return ! guardTimer.isTimerRunning(); }, 2000));
-
-        const auto firstAt = now();
-        p.setValueToValueTree (soloIndex (0), 1.0f); // acts and starts the guard
-        EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
-        EXPECT_TRUE (p.soloGuard_);
-
-        juce::Thread::sleep (30);
-        const auto secondAt = now();
-        p.setValueToValueTree (soloIndex (3), 1.0f); // inside the guard: only its own parameter
-        const bool secondInsideGuard = secondAt - firstAt < 45.0;
-        if (secondInsideGuard)
-        {
-            EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
-            EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
-        }
-
-        while (p.soloGuard_ && now() - firstAt < 1000.0)
-            juce::Thread::sleep (1);
-        const auto endedAt = now();
-        ASSERT_FALSE (p.soloGuard_);
-        EXPECT_GE (endedAt - firstAt, 49.0);
-
-        p.setValueToValueTree (soloIndex (4), 1.0f); // after the guard: acts again
-        EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
-        EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
-
-        // The change at ~30 ms did not restart the guard: it ended 50 ms after the first.
-        if (secondInsideGuard && endedAt - secondAt < 50.0)
-            return;
+        EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 })) << "inside the guard: only its own parameter";
+        EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
+        EXPECT_FALSE (p.soloGuardHolds (firstAt + 51)) << "a change inside the guard does not restart it";
     }
-    FAIL() << "in five attempts the guard never ended within 50 ms of a change made inside it: "
-              "a change inside the guard restarts it";
+
+    while (now() - firstAt < 60)
+        juce::Thread::sleep (1);
+    p.setValueToValueTree (soloIndex (4), 1.0f); // after the guard: acts again
+    EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
+    EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
 }
 
 TEST (Solo, ChangesNothingBeforeReadyOrWhileLoading)
@@ -123,14 +110,13 @@ TEST (Solo, TeardownRightAfterASoloChangeIsClean)
     {
         auto p = std::make_unique<KyzanvellAudioProcessor>();
         p->setValueToValueTree (soloIndex (i), 1.0f);
-        // The teardown meets the guard's timer thread before its first tick.
-        ASSERT_TRUE (static_cast<juce::HighResolutionTimer&> (*p).isTimerRunning());
-        ASSERT_TRUE (p->soloGuard_);
+        // The teardown meets the guard before it ends.
+        ASSERT_TRUE (p->soloGuardHolds());
         p.reset();
     }
 
-    // Past the guard's tick: a late callback into a freed instance would run inside this
-    // test (the sanitizer pass reports it), and no timer thread is left behind.
+    // Past the guard's end: a late callback into a freed instance would run inside this
+    // test (the sanitizer pass reports it), and no thread is left behind.
     kytest::pumpMessages (100);
     EXPECT_TRUE (kytest::pumpUntil ([&] { return kytest::threadCount() <= threadsBefore; }, 2000))
         << kytest::threadCount() << " threads, " << threadsBefore << " before";

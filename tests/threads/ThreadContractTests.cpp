@@ -61,7 +61,7 @@ TEST (ThreadContract, AHostThreadTogglingSolosWhileTheMessageThreadSolosNeverHan
         {
             p.getParameters()[p.soloParamIndex_.at (3 + n % 3)]->setValueNotifyingHost ((float) ((n / 3) % 2));
             if (clearGuardAfterEachClick)
-                p.soloGuard_ = false;
+                p.endSoloGuard();
             kytest::pumpMessages (2);
         }
 

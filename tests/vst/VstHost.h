@@ -6,7 +6,9 @@
 #include <pluginterfaces/fst/fst.h>
 
 #include <dlfcn.h>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -226,6 +228,20 @@ private:
     std::vector<VstEvent*> inEventPointers;
     std::vector<char> eventsStorage;
 };
+// Polls a condition until it holds or the deadline passes: a test that waits for the
+// plugin's own threads asserts what they do, not how soon a busy machine lets them do it.
+inline bool eventually (const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > giveUpAt)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    return true;
+}
+
 // The effect's state chunk as the host stores it (empty when it gives none).
 inline std::vector<char> chunkOf (Host& host)
 {

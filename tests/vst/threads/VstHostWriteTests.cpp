@@ -1,7 +1,8 @@
 // A host's writes through the module's binary interface, on the threads hosts use: a write
 // from an audio thread returns without running a handler there, whatever the host does
 // with its audio threads; every value a handler changes is reported to the host, and the
-// host's own write is not echoed; a value that is not a number changes nothing.
+// host's own write is not echoed; a value that is not a number (or a text that reads as
+// none) changes nothing.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -18,12 +19,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-
-// Time for the plugin's message thread to take in what it was handed.
-void letTheMessageThreadRun()
-{
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
-}
 
 enum class AudioRoad { bypassedBlocks, twentyAudioThreadsInTurn, aWriteBeforeTheFirstBlock };
 
@@ -54,7 +49,7 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
 
         // Track 1's first value differs between its snapshots 1 and 3.
         effect->setParameter (effect, 0, 0.5f);
-        letTheMessageThreadRun();
+        vsthost::chunkOf (host); // taken in
         const float onSnapshot1 = effect->getParameter (effect, 0);
         host.clearAutomation();
 
@@ -107,11 +102,12 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
 
         stop = true;
         stateThread.join();
-        letTheMessageThreadRun();
 
-        // The last switch took effect, run on another thread, and reached the host.
+        // The last switch took effect, run on another thread, and reached the host (a run
+        // of switches may be taken in as its last one: the host then hears only a change).
         const float expected = numThreads % 2 == 1 ? 0.0f : onSnapshot1;
-        EXPECT_EQ (effect->getParameter (effect, 0), expected);
+        EXPECT_TRUE (vsthost::eventually ([&] { return effect->getParameter (effect, 0) == expected; }));
+        vsthost::chunkOf (host); // every write taken in
         const auto reports = host.automated();
         const auto threads = host.automationThreads();
         int fromAudioThreads = 0;
@@ -124,7 +120,8 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
                 lastReported = reports[i].second;
         }
         EXPECT_EQ (fromAudioThreads, 0) << "reports of a handler that ran on an audio thread";
-        EXPECT_EQ (lastReported, expected) << "the recalled value reached the host";
+        if (expected != onSnapshot1 || lastReported != -1.0f)
+            EXPECT_EQ (lastReported, expected) << "the host holds the recalled value";
         std::printf ("%s: longest write on an audio thread %.3f ms\n", c.what, longestWriteMs);
     }
 }
@@ -159,12 +156,19 @@ TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteI
         auto* effect = host.effect;
         if (c.setupIndex >= 0)
             effect->setParameter (effect, c.setupIndex, c.setupValue);
-        letTheMessageThreadRun();
+        vsthost::chunkOf (host); // taken in
         const float before = effect->getParameter (effect, c.changedIndex);
         host.clearAutomation();
 
+        // The plugin's message thread takes the write in and reports what its handler changed.
         effect->setParameter (effect, c.writeIndex, c.writeValue);
-        letTheMessageThreadRun();
+        const auto reported = [&]
+        {
+            const auto reports = host.automated();
+            return std::any_of (reports.begin(), reports.end(), [&] (const auto& r) { return r.first == c.changedIndex; });
+        };
+        ASSERT_TRUE (vsthost::eventually (reported)) << "the changed value was not reported";
+        vsthost::chunkOf (host); // every write taken in
 
         const float after = effect->getParameter (effect, c.changedIndex);
         ASSERT_NE (before, after) << "the handler changed the value";
@@ -192,18 +196,23 @@ TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)
     vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
     auto* effect = host.effect;
     host.start (44100.0, 256);
-    letTheMessageThreadRun();
     const auto state = vsthost::chunkOf (host);
 
-    // A step velocity, a snapshot selector, the global track snapshot.
+    // A step velocity, a snapshot selector, the global track snapshot; as a number and as
+    // a text (effString2Parameter).
     for (const int index : { 41, 141, 1437 })
     {
         const float before = effect->getParameter (effect, index);
         effect->setParameter (effect, index, std::numeric_limits<float>::quiet_NaN());
         host.process (256);
         EXPECT_EQ (effect->getParameter (effect, index), before) << index;
+        for (const char* text : { "nan", "-nan", "NaN" })
+        {
+            EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, const_cast<char*> (text)), 1) << text;
+            host.process (256);
+            EXPECT_EQ (effect->getParameter (effect, index), before) << index << " " << text;
+        }
     }
-    letTheMessageThreadRun();
     EXPECT_EQ (vsthost::chunkOf (host), state);
 
     // Still playing and answering.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <random>
 #include <thread>
@@ -112,10 +113,14 @@ const SwitchThenEdit switchThenEditCases[] = {
     { "global snapshot 2, then track 1's snapshot", 1437, 0.0f, 1.0f / 7.0f, 141, 5.0f / 7.0f },
 };
 
-// Time for the plugin's message thread to run what it had left to do.
-void letTheMessageThreadRun()
+// Waits (up to a generous deadline) until the plugin's message thread has taken a
+// parameter to the value expected.
+::testing::AssertionResult reaches (AEffect* effect, int index, float expected)
 {
-    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    if (vsthost::eventually ([&] { return std::abs (effect->getParameter (effect, index) - expected) <= 1.0e-6f; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "parameter " << index << " holds " << effect->getParameter (effect, index)
+                                         << ", not " << expected;
 }
 } // namespace
 
@@ -131,20 +136,17 @@ TEST (VstThreads, AnEditAfterASnapshotSwitchLandsInTheNewSnapshotAndInAChunkTake
         effect->setParameter (effect, c.selector, c.to);
         effect->setParameter (effect, c.edit, c.value);
         auto chunk = vsthost::chunkOf (host);
-        letTheMessageThreadRun();
 
         EXPECT_NEAR (effect->getParameter (effect, c.edit), c.value, 1.0e-6f) << "live on the new snapshot";
         effect->setParameter (effect, c.selector, c.from);
-        letTheMessageThreadRun();
-        EXPECT_NEAR (effect->getParameter (effect, c.edit), before, 1.0e-6f) << "the old snapshot kept its value";
+        EXPECT_TRUE (reaches (effect, c.edit, before)) << "the old snapshot kept its value";
 
         // The chunk taken right after the two writes brings both back.
         setChunk (host, chunk);
         EXPECT_NEAR (effect->getParameter (effect, c.selector), c.to, 1.0e-6f) << "chunk";
         EXPECT_NEAR (effect->getParameter (effect, c.edit), c.value, 1.0e-6f) << "chunk";
         effect->setParameter (effect, c.selector, c.from);
-        letTheMessageThreadRun();
-        EXPECT_NEAR (effect->getParameter (effect, c.edit), before, 1.0e-6f) << "chunk, old snapshot";
+        EXPECT_TRUE (reaches (effect, c.edit, before)) << "chunk, old snapshot";
     }
 }
 
@@ -189,14 +191,16 @@ TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
         });
     for (auto& t : threads)
         t.join();
-    letTheMessageThreadRun();
 
     int wrong = 0;
     for (auto& unit : units)
         for (int s = 0; s < 8; ++s)
         {
+            // A switch's recall reaches the parameters on the plugin's message thread; a
+            // chunk taken afterwards shows the switch itself was taken in.
             effect->setParameter (effect, unit.selector, (float) s / 7.0f);
-            letTheMessageThreadRun();
+            EXPECT_TRUE (reaches (effect, unit.selector, (float) s / 7.0f));
+            vsthost::chunkOf (host);
             for (const int index : unit.edits)
                 if (std::abs (effect->getParameter (effect, index) - unit.expected[{ s, index }]) > 1.0e-6f)
                     ++wrong;
