@@ -380,6 +380,15 @@ void KyzanvellAudioProcessor::reloadEngineFromModel()
 
 void KyzanvellAudioProcessor::runApplyTimer()
 {
+    // Slices at least a slice's length apart: with the editor open the message loop runs
+    // inside the host's idle call, which returns only once no message waits.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (now < nextSliceAt_)
+    {
+        juce::MultiTimer::startTimer (applyTimerId, juce::jmax (1, (int) std::ceil (nextSliceAt_ - now)));
+        return;
+    }
+
     juce::MultiTimer::stopTimer (applyTimerId);
     applyRequested_ = false;
 
@@ -390,10 +399,11 @@ void KyzanvellAudioProcessor::runApplyTimer()
         if (locked && takeInRecordedWrites (applySliceMs) && engineResyncPending_.exchange (false))
             reloadEngineFromModel();
     }
+    if (locked)
+        nextSliceAt_ = juce::Time::getMillisecondCounterHiRes() + applySliceMs;
 
-    // The rest in the next slice: the message loop returns to the host in between.
     if (hasPendingModelWork())
-        juce::MultiTimer::startTimer (applyTimerId, locked ? 1 : retryIntervalMs);
+        juce::MultiTimer::startTimer (applyTimerId, locked ? (int) applySliceMs : retryIntervalMs);
 }
 
 void KyzanvellAudioProcessor::timerCallback (int timerID)

@@ -26,8 +26,8 @@
 //   value at once. Nothing applies a write inside a framework callback.
 // - The holder applies the recorded writes in order: first at each outermost acquisition
 //   that waits (state calls, editor operations, undo, redo), and on the message thread's
-//   apply timer in slices of 10 ms (also right after a host's write on the message
-//   thread). A run of writes of one parameter keeps its last; a write equal to the model's
+//   apply timer in slices of 10 ms at least 10 ms apart (also right after a host's write on
+//   the message thread). A run of writes of one parameter keeps its last; a write equal to the model's
 //   value does nothing.
 // - A host's write reaches its parameter when applied, through the framework's client, so
 //   it is never reported back; until then the host reads back what it wrote.
@@ -187,6 +187,7 @@ private:
     std::atomic<bool> applyRequested_ { false };
     std::unique_ptr<KyThreadWaker> waker_;
     bool applying_ = false; // holder
+    double nextSliceAt_ = 0.0; // message thread: the apply timer's next slice, not before
 
     std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
     std::atomic<unsigned> nextAudioThreadSlot_ { 0 };

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -251,5 +252,40 @@ inline std::vector<char> chunkOf (Host& host)
         return {};
     const auto* bytes = static_cast<const char*> (data);
     return std::vector<char> (bytes, bytes + size);
+}
+
+// The text of an attribute of a chunk's state: of its root element, or (with a path of
+// element names, "snapshot_trk", "trk1", "snap2") of the element found along that path.
+// Empty when there is none.
+inline std::string chunkAttribute (const std::vector<char>& chunk, const std::string& name,
+                                   const std::vector<std::string>& path = {})
+{
+    const std::string text (chunk.begin(), chunk.end());
+    size_t at = text.find ("<KYZANVELL");
+    for (const auto& element : path)
+    {
+        if (at == std::string::npos)
+            return {};
+        at = text.find ("<" + element, at + 1);
+        while (at != std::string::npos && text[at + 1 + element.size()] != ' ' && text[at + 1 + element.size()] != '>'
+               && text[at + 1 + element.size()] != '/')
+            at = text.find ("<" + element, at + 1);
+    }
+    if (at == std::string::npos)
+        return {};
+    const auto end = text.find ('>', at);
+    const auto key = " " + name + "=\"";
+    const auto found = text.find (key, at);
+    if (found == std::string::npos || found > end)
+        return {};
+    const auto valueStart = found + key.size();
+    return text.substr (valueStart, text.find ('"', valueStart) - valueStart);
+}
+
+// An attribute that holds a number, as a float (not a number when absent).
+inline float chunkValue (const std::vector<char>& chunk, const std::string& name, const std::vector<std::string>& path = {})
+{
+    const auto text = chunkAttribute (chunk, name, path);
+    return text.empty() ? std::numeric_limits<float>::quiet_NaN() : (float) std::strtod (text.c_str(), nullptr);
 }
 } // namespace vsthost
