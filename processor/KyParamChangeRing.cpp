@@ -1,5 +1,7 @@
 #include "KyParamChangeRing.h"
 
+#include <thread>
+
 KyParamChangeRing::KyParamChangeRing() : cells_ (new Cell[capacity])
 {
     for (std::size_t i = 0; i < capacity; ++i)
@@ -41,8 +43,10 @@ bool KyParamChangeRing::pop (Change& change, std::size_t end) noexcept
     const auto position = popPosition_.load (std::memory_order_relaxed);
     auto& cell = cells_[position & mask];
 
-    if (position == end || cell.sequence.load (std::memory_order_acquire) != position + 1)
+    if (position == end)
         return false;
+    while (cell.sequence.load (std::memory_order_acquire) != position + 1)
+        std::this_thread::yield();
 
     change = cell.change;
     popPosition_.store (position + 1, std::memory_order_relaxed);
@@ -50,11 +54,15 @@ bool KyParamChangeRing::pop (Change& change, std::size_t end) noexcept
     return true;
 }
 
-int KyParamChangeRing::frontIndex() const noexcept
+bool KyParamChangeRing::front (Change& change) const noexcept
 {
     const auto position = popPosition_.load (std::memory_order_relaxed);
     const auto& cell = cells_[position & mask];
-    return cell.sequence.load (std::memory_order_acquire) == position + 1 ? cell.change.index : -1;
+    if (cell.sequence.load (std::memory_order_acquire) != position + 1)
+        return false;
+
+    change = cell.change;
+    return true;
 }
 
 bool KyParamChangeRing::isEmpty() const noexcept

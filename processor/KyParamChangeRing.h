@@ -26,11 +26,12 @@ public:
 
     // Any thread. False (nothing kept) when the ring is full.
     bool push (const Change& change) noexcept;
-    // The model lock's holder only. False when no complete change is waiting at the front or
-    // the front is at position end (a value of pushPosition()).
+    // The model lock's holder only: the change at the front, unless the front is at
+    // position end (a value pushPosition() had). A change whose push has begun before end
+    // is waited for (its writer is between two stores). False when there is none.
     bool pop (Change& change, std::size_t end) noexcept;
-    // The holder: the index of the complete change at the front, -1 if none.
-    int frontIndex() const noexcept;
+    // The holder: the complete change at the front, if there is one (not taken).
+    bool front (Change& change) const noexcept;
     // How many changes have been pushed or are being pushed, ever.
     std::size_t pushPosition() const noexcept { return pushPosition_.load (std::memory_order_acquire); }
     // True while no change is pushed or being pushed.

@@ -271,10 +271,12 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs)
     const auto end = changes_.pushPosition();
     const double started = juce::Time::getMillisecondCounterHiRes();
 
-    KyParamChangeRing::Change change;
+    KyParamChangeRing::Change change, next;
     while (changes_.pop (change, end))
     {
-        if (changes_.frontIndex() != change.index)
+        // A run of writes of one parameter keeps its last (by the writes' own order: two
+        // threads' writes may reach the queue the other way round).
+        if (! (changes_.front (next) && next.index == change.index && isNewer (next.ordinal, change.ordinal)))
             takeInRecordedWrite (change);
         if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - started >= budgetMs)
             return changes_.isEmpty() && ! writesWaitApart_.load();
@@ -304,11 +306,14 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     changeTime_ = change.time;
 
     // The parameter shows the last write of it, never an earlier one: through the client's
-    // own write, so the host is not told back its own value.
+    // own write, so the host is not told back its own value. The engine, which took every
+    // write as it came, ends at the same one.
     auto* param = parameter (change.index);
-    if (change.ordinal == written_[i].load (std::memory_order_acquire) && param->getValue() != change.value)
+    if (change.ordinal == written_[i].load (std::memory_order_acquire))
     {
-        if (auto* write = quietWrite_.load())
+        if (param->getValue() == change.value)
+            engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (change.value));
+        else if (auto* write = quietWrite_.load())
             write (quietWriteContext_.load(), change.index, change.value);
         else
             param->setValueNotifyingHost (change.value);

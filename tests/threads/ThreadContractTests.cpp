@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../common/HangWatchdog.h"
 #include "../processor/ModelTestHelpers.h"
@@ -119,4 +121,118 @@ TEST (ThreadContract, AnUndoOrRedoPressedWhileOrJustAfterAHostRestoresAStateLeav
         EXPECT_EQ (chunkOf (p), expected) << "a step was loaded over the host's state";
         EXPECT_FALSE (p.undoManager_->canUndo() || p.undoManager_->canRedo()) << "a history across the host's restore";
     }
+}
+
+TEST (ThreadContract, HostWritesRacingTheHoldersOwnWritesLeaveModelParameterAndEngineAgreed)
+{
+    // A host thread writes one step value flat out while the message thread writes the same
+    // value as the editor does (a control's write) and as the model's own road does.
+    const kytest::HangWatchdog watchdog ("host writes racing the holder's", stressMilliseconds() + 30000);
+    KyzanvellAudioProcessor p;
+    const int velocity = p.blkVeloParamIndex_[0];
+    auto& parameter = *p.getParameters()[velocity];
+
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        for (int n = 0; ! stop.load(); ++n)
+            hostSet (p, velocity, (float) (n % 7) / 8.0f);
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) stressMilliseconds();
+    for (int n = 0; juce::Time::getMillisecondCounter() < end; ++n)
+    {
+        if (n % 2 == 0)
+            parameter.setValueNotifyingHost (0.875f);
+        else
+            p.setValueToValueTree (velocity, 1.0f);
+        kytest::pumpMessages (1);
+    }
+    stop = true;
+    host.join();
+
+    const auto agreed = [&]
+    {
+        const float engine = p.engine_->seqBlocks_[0]->snapshotData_[0].stepVelocities_[0][0].load();
+        return p.applyPendingChanges() && ! p.hasPendingModelWork() && p.modelValue (velocity) == parameter.getValue()
+               && engine == parameter.getValue();
+    };
+    EXPECT_TRUE (kytest::pumpUntil (agreed, 20000)) << "model " << p.modelValue (velocity) << ", parameter "
+                                                    << parameter.getValue();
+
+    // A later control's write reaches the parameter, the model and the state.
+    parameter.setValueNotifyingHost (0.125f);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return agreed() && p.modelValue (velocity) == 0.125f; }, 20000));
+    const auto chunk = chunkOf (p);
+    EXPECT_NE (std::string (static_cast<const char*> (chunk.getData()), chunk.getSize()).find ("t1_b1_v1=\"0.125\""),
+               std::string::npos);
+}
+
+TEST (ThreadContract, HostThreadsWritingAndSavingWhileTheMessageThreadWritesUndoesAndRedoes)
+{
+    // Run under ThreadSanitizer: no data race between the holders on host threads (state
+    // saves take the recorded writes in there) and the message thread's own writes, undo and
+    // redo.
+    const kytest::HangWatchdog watchdog ("host threads against undo and redo", stressMilliseconds() + 30000);
+    KyzanvellAudioProcessor p;
+    std::atomic<bool> stop { false };
+    std::vector<std::thread> hosts;
+    for (int h = 0; h < 2; ++h)
+        hosts.emplace_back ([&, h]
+        {
+            std::mt19937 random ((unsigned) h + 3);
+            for (int n = 0; ! stop.load(); ++n)
+            {
+                hostSet (p, p.blkVeloParamIndex_[h] + (int) (random() % 24), (float) (random() % 9) / 8.0f);
+                if (n % 5 == 0)
+                    hostSet (p, p.trkSnapshotParamIndex_[h], (float) (random() % 8) / 7.0f);
+                if (n % 50 == 0)
+                    juce::ignoreUnused (chunkOf (p));
+            }
+        });
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) stressMilliseconds();
+    for (int n = 0; juce::Time::getMillisecondCounter() < end; ++n)
+    {
+        auto* selector = p.getParameters()[p.trkSnapshotParamIndex_[2]];
+        selector->setValueNotifyingHost ((float) (n % 8) / 7.0f);
+        p.getParameters()[p.soloParamIndex_.at (2 + n % 2)]->setValueNotifyingHost ((float) ((n / 2) % 2));
+        kytest::pumpMessages (1);
+        pressUndoOrRedo (p, n % 3 == 0);
+    }
+    stop = true;
+    for (auto& h : hosts)
+        h.join();
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }, 20000));
+    p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    EXPECT_EQ (engineModelDifference (p), "");
+}
+
+TEST (ThreadContract, DuringUndoAndRedoAHandlerRunsAfterTheFrameworkHasToldTheParametersListeners)
+{
+    // A handler never runs inside the framework's notification of the change it follows:
+    // the parameter's own listeners hear the change first.
+    struct Snooper : juce::AudioProcessorParameter::Listener
+    {
+        explicit Snooper (KyzanvellAudioProcessor& processor) : p (processor) {}
+        void parameterValueChanged (int, float) override { seen.push_back (p.currentTrkSnapshot_[0]); }
+        void parameterGestureChanged (int, bool) override {}
+        KyzanvellAudioProcessor& p;
+        std::vector<int> seen;
+    };
+
+    KyzanvellAudioProcessor p;
+    closeUndoStep (p);
+    p.setValueToValueTree (p.trkSnapshotParamIndex_[0], 3.0f / 7.0f);
+    closeUndoStep (p);
+
+    Snooper snooper (p);
+    auto* selector = p.getParameters()[p.trkSnapshotParamIndex_[0]];
+    selector->addListener (&snooper);
+    ASSERT_TRUE (p.undoManager_->undo());
+    ASSERT_TRUE (p.undoManager_->redo());
+    selector->removeListener (&snooper);
+
+    EXPECT_EQ (snooper.seen, (std::vector<int> { 3, 0 })) << "what the switch handler had done when the listeners heard";
+    EXPECT_EQ (p.currentTrkSnapshot_[0], 3);
 }

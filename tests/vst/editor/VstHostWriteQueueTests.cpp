@@ -5,7 +5,7 @@
 // older value than the one it wrote, and a burst of waiting switches freezes no idle call.
 #include <gtest/gtest.h>
 #include "../VstHost.h"
-#include "HostWindow.h"
+#include "ShownEditor.h"
 
 #include <algorithm>
 #include <array>
@@ -25,11 +25,7 @@ using vsthost::Host;
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-double msSince (Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
+using vsthost::msSince;
 
 // Parameter indexes of the table (track t and block b from 0).
 int selectorOf (int t) { return 141 + 142 * t; }   // "trk" T "_ss"
@@ -48,48 +44,6 @@ float stepDefault (int k) { return (k % 24) < 8 ? 0.79f : ((k % 24) < 16 ? 1.0f 
 
 // A value every lane holds exactly (the state writes it back exactly too).
 float laneValue (unsigned n) { return (float) (n % 9) / 8.0f; }
-
-// The module with its editor open in a host window, as a host shows it; the host's GUI
-// thread (this test's thread) idles it only when asked.
-struct EditorShown
-{
-    EditorShown()
-    {
-        ERect* rect = nullptr;
-        host.dispatch (effEditGetRect, 0, 0, &rect);
-        window = std::make_unique<hostwindow::Window> (120, 140, rect->right - rect->left, rect->bottom - rect->top);
-        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window->id()));
-        idle (300);
-    }
-
-    ~EditorShown()
-    {
-        host.dispatch (effEditClose);
-        idle (50);
-    }
-
-    // The host's GUI thread, about 60 times a second.
-    void idle (int milliseconds)
-    {
-        const auto start = Clock::now();
-        do
-        {
-            host.dispatch (effEditIdle);
-            window->pumpEvents();
-            std::this_thread::sleep_for (std::chrono::milliseconds (15));
-        } while (msSince (start) < milliseconds);
-    }
-
-    Host host { vsthost::moduleUnderTest (KYZAN_VST_MODULE) };
-    std::unique_ptr<hostwindow::Window> window;
-};
-
-// Runs the writes on a thread of the host's own and waits for them.
-void onHostThread (const std::function<void()>& writes)
-{
-    std::thread thread (writes);
-    thread.join();
-}
 
 // Writes many step values of tracks 2 to 8 (never track 1's), as a host's automation does.
 void otherWrites (AEffect* effect, int count)
@@ -111,14 +65,14 @@ TEST (VstHostWriteQueue, TheLastWriteWinsAndAnEditAfterASwitchLandsInItsSnapshot
     for (const int between : { 100, 8000, 8200, 20000 })
     {
         SCOPED_TRACE (std::to_string (between) + " writes between");
-        EditorShown shown;
+        vsthost::ShownEditor shown;
         auto& host = shown.host;
         auto* effect = host.effect;
         host.clearAutomation();
         const int velocity = stepValueOf (0, 0); // "t1_b1_v1"
 
         // One value written, many others, the same value again.
-        onHostThread ([&]
+        vsthost::onHostThread ([&]
         {
             effect->setParameter (effect, velocity, 0.25f);
             otherWrites (effect, between);
@@ -131,7 +85,7 @@ TEST (VstHostWriteQueue, TheLastWriteWinsAndAnEditAfterASwitchLandsInItsSnapshot
         EXPECT_EQ (reportsOf (host, velocity), 0) << "the host was told its own writes back";
 
         // Track 1 to snapshot 2, the edit, back to snapshot 1: snapshot 2 keeps the edit.
-        onHostThread ([&]
+        vsthost::onHostThread ([&]
         {
             effect->setParameter (effect, selectorOf (0), 1.0f / 7.0f);
             otherWrites (effect, between);
@@ -200,10 +154,10 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
     for (const auto& c : burstCases)
     {
         SCOPED_TRACE (c.what);
-        std::unique_ptr<EditorShown> shown;
+        std::unique_ptr<vsthost::ShownEditor> shown;
         std::unique_ptr<Host> plainHost;
         if (c.editorOpen)
-            shown = std::make_unique<EditorShown>();
+            shown = std::make_unique<vsthost::ShownEditor>();
         else
             plainHost = std::make_unique<Host> (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
         Host& host = shown != nullptr ? shown->host : *plainHost;
@@ -238,7 +192,7 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
                     host.process (256);
             }
         };
-        onHostThread (burst);
+        vsthost::onHostThread (burst);
 
         const auto chunk = vsthost::chunkOf (host);
         int wrongSelectors = 0, wrongLive = 0, wrongStored = 0;
@@ -282,7 +236,7 @@ TEST (VstHostWriteQueue, TheHostReadsBackWhatItWroteAndIsNeverToldAnOlderValue)
     host.clearAutomation();
 
     int readBackWrong = 0;
-    onHostThread ([&]
+    vsthost::onHostThread ([&]
     {
         std::mt19937 random (5);
         for (int n = 0; n < 100000; ++n)
@@ -310,9 +264,8 @@ TEST (VstHostWriteQueue, AValueTheParameterHoldsAlreadyReSentByTheHostDoesNothin
     effect->setParameter (effect, soloOf (0), 1.0f);
     vsthost::chunkOf (host);
     std::this_thread::sleep_for (std::chrono::milliseconds (60)); // past the solo guard
-    effect->setParameter (effect, muteOf (2), 0.0f);
-    vsthost::chunkOf (host);
     host.clearAutomation();
+    effect->setParameter (effect, muteOf (2), 0.0f);
     effect->setParameter (effect, soloOf (0), 1.0f);
     const auto chunk = vsthost::chunkOf (host);
     EXPECT_EQ (vsthost::chunkValue (chunk, "trk3_mt"), 0.0f) << "the re-sent solo acted again";
@@ -352,15 +305,17 @@ TEST (VstHostWriteQueue, AValueTheParameterHoldsAlreadyReSentByTheHostDoesNothin
 TEST (VstHostWriteQueue, TheSoloGuardCountsFiftyMillisecondsFromTheWrites)
 {
     // The editor open and not idled: the plugin takes the solos in only at the chunk.
-    EditorShown shown;
+    vsthost::ShownEditor shown;
     auto& host = shown.host;
     auto* effect = host.effect;
 
-    const auto first = Clock::now();
-    effect->setParameter (effect, soloOf (0), 1.0f);
-    std::this_thread::sleep_for (std::chrono::milliseconds (120));
-    effect->setParameter (effect, soloOf (1), 1.0f);
-    ASSERT_GE (msSince (first), 50.0);
+    // From a host thread: the GUI thread, which runs the plugin's message loop, is busy.
+    vsthost::onHostThread ([&]
+    {
+        effect->setParameter (effect, soloOf (0), 1.0f);
+        std::this_thread::sleep_for (std::chrono::milliseconds (120));
+        effect->setParameter (effect, soloOf (1), 1.0f);
+    });
     auto chunk = vsthost::chunkOf (host);
     for (int t = 0; t < 8; ++t)
     {
@@ -371,10 +326,14 @@ TEST (VstHostWriteQueue, TheSoloGuardCountsFiftyMillisecondsFromTheWrites)
 
     // Two solos in quick succession: the second changes only its own parameter.
     std::this_thread::sleep_for (std::chrono::milliseconds (60));
-    const auto third = Clock::now();
-    effect->setParameter (effect, soloOf (2), 1.0f);
-    effect->setParameter (effect, soloOf (3), 1.0f);
-    const double apart = msSince (third);
+    double apart = 0.0;
+    vsthost::onHostThread ([&]
+    {
+        const auto third = Clock::now();
+        effect->setParameter (effect, soloOf (2), 1.0f);
+        effect->setParameter (effect, soloOf (3), 1.0f);
+        apart = msSince (third);
+    });
     chunk = vsthost::chunkOf (host);
     if (apart < 45.0)
     {
@@ -386,7 +345,7 @@ TEST (VstHostWriteQueue, TheSoloGuardCountsFiftyMillisecondsFromTheWrites)
 
 TEST (VstHostWriteQueue, ABacklogOfSwitchesIsTakenInWithoutFreezingAnIdleCall)
 {
-    EditorShown shown;
+    vsthost::ShownEditor shown;
     auto& host = shown.host;
     auto* effect = host.effect;
 
@@ -407,7 +366,7 @@ TEST (VstHostWriteQueue, ABacklogOfSwitchesIsTakenInWithoutFreezingAnIdleCall)
 
     // 8000 switches wait (the GUI thread does not idle meanwhile); one more puts track 8
     // on snapshot 3.
-    onHostThread ([&]
+    vsthost::onHostThread ([&]
     {
         for (int n = 0; n < 8000; ++n)
             effect->setParameter (effect, selectorOf (n % 8), (float) ((n / 8) % 2 == 0 ? 1 : 0) / 7.0f);
