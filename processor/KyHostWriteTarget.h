@@ -9,9 +9,9 @@ public:
     virtual ~KyHostWriteTarget() = default;
 
     // A host's write of a parameter's normalised value, on any thread (an audio thread
-    // included), every one as made: never waits, locks or allocates there. A value that is
-    // not a number is dropped; an index outside the table does nothing.
-    virtual void hostWrite (int index, float value) noexcept = 0;
+    // included), every one as made: never waits, locks or allocates on an audio thread. A
+    // value that is not a number is dropped; an index outside the table does nothing.
+    virtual void hostWrite (int index, float value) = 0;
     // A host's write as text (effString2Parameter). False for an index outside the table.
     virtual bool hostWriteText (int index, const char* text) = 0;
     // While a write of the parameter is not taken in yet: true, with the value last written,

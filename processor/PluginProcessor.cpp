@@ -3,6 +3,7 @@
 #include "KyStateFormat.h"
 #include <cmath>
 #include <limits>
+#include <sched.h>
 
 namespace
 {
@@ -119,6 +120,12 @@ void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         engine_->processBlock (midiMessages, numSamples, false);
 }
 
+void KyzanvellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    noteAudioThread();
+    juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
+}
+
 double KyzanvellAudioProcessor::getTailLengthSeconds() const
 {
     // An endless tail; the largest finite double would overflow the VST2 client's
@@ -146,7 +153,7 @@ void KyzanvellAudioProcessor::parameterChanged (int index, float normalised)
         recordWrite (index, normalised, false);
 }
 
-void KyzanvellAudioProcessor::hostWrite (int index, float value) noexcept
+void KyzanvellAudioProcessor::hostWrite (int index, float value)
 {
     auto* param = parameter (index);
     if (param == nullptr || std::isnan (value) || ! isReady_)
@@ -204,7 +211,7 @@ void KyzanvellAudioProcessor::effectClosing()
         updateAndSaveSettingFile();
 }
 
-void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool mayApplyWhenFull) noexcept
+void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool mayApplyWhenFull)
 {
     const auto i = (size_t) index;
     latest_[i].store (normalised, std::memory_order_relaxed);
@@ -219,7 +226,7 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool may
 
 bool KyzanvellAudioProcessor::applyFullQueue()
 {
-    if (isAudioThread() || holdsModelLock())
+    if (isAudioThread() || holdsModelLock() || ::sched_getscheduler (0) != SCHED_OTHER)
         return false;
 
     // At the module's entry, outside the framework's callbacks: waiting a little is safe.

@@ -20,25 +20,23 @@
 // Thread contract (the one place it is written):
 // - The model lock (ScopedModelLock, recursive) guards the whole model: values, snapshot
 //   trees, names, the undo history. Its holder owns it, on any thread but an audio thread.
-// - A write the holder does not make is recorded, in order, with its value and time: a
-//   host's write by the module's entry (hostWrite, every one), any other by the parameter
-//   (a control's write). Recording never waits, locks or allocates; the engine takes the
-//   value at once. Nothing applies a write inside a framework callback.
-// - The holder applies the recorded writes in order: first at each outermost acquisition
-//   that waits (state calls, editor operations, undo, redo), and on the message thread's
-//   apply timer in slices of 10 ms at least 10 ms apart (also right after a host's write on
-//   the message thread). A run of writes of one parameter keeps its last; a write equal to the model's
-//   value does nothing.
-// - A host's write reaches its parameter when applied, through the framework's client, so
-//   it is never reported back; until then the host reads back what it wrote.
-// - The holder's own writes set the parameter, the model and the undo history at once; a
-//   handler runs after the write that caused it has returned.
-// - The queue holds 8192 writes. A full queue is applied by a writer that is no audio
-//   thread if it gets the lock within 50 ms; else the write waits apart and is applied
-//   after the queue: every parameter ends at its last write, but such writes lose their
-//   order among other parameters.
-// - The audio thread only records and plays: no lock, wait, allocation or handler of ours.
-//   While nothing changes the message thread does no model work.
+// - A parameter write the holder does not make is recorded, in order, with its value and
+//   time: a host's by the module's entry (hostWrite, every one), any other by the parameter
+//   itself (a control's). Recording never waits, locks or allocates; the engine takes the
+//   value at once. No write is applied inside a framework callback.
+// - The holder applies recorded writes in order: at each outermost acquisition that waits
+//   (state calls, editor operations, undo, redo) and on the message thread in slices of
+//   10 ms at least 10 ms apart (also right after a host's write there). A run of one
+//   parameter's writes keeps its last; a write of the model's own value does nothing.
+// - A host's value reaches its parameter when applied, through the client's own write,
+//   so it is never reported back; until then getParameter answers it.
+// - The holder's own writes set the parameter (reported), the model and the undo history
+//   at once; a handler runs after the write that caused it has returned.
+// - The queue holds 8192 writes. When it is full a writer that is no audio thread applies
+//   it if it gets the lock within 50 ms; otherwise the write waits apart (its last value per
+//   parameter) and is applied after the queue, losing its order among other parameters.
+// - Audio threads only record and play. While nothing changes the message thread does no
+//   model work.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState,
@@ -53,6 +51,8 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -74,7 +74,7 @@ public:
     void parameterChanged (int index, float normalised) override;
 
     // The module's entry (see KyHostWriteTarget).
-    void hostWrite (int index, float value) noexcept override;
+    void hostWrite (int index, float value) override;
     bool hostWriteText (int index, const char* text) override;
     bool hostReadBack (int index, float& value) const noexcept override;
     void setQuietWrite (QuietWrite write, void* context) noexcept override;
@@ -142,9 +142,10 @@ private:
     void reloadEngineFromModel();
 
     // Records a write the holder does not make (any thread; see the contract).
-    void recordWrite (int index, float normalised, bool mayApplyWhenFull) noexcept;
-    // A writer that found the queue full applies it, if it is no audio thread and gets the
-    // model lock within 50 ms; true when the queue then has room.
+    void recordWrite (int index, float normalised, bool mayApplyWhenFull);
+    // A writer that found the queue full applies it, if it is no audio thread (none that
+    // ran a block here, none of real-time priority) and gets the model lock within 50 ms;
+    // true when the queue then has room.
     bool applyFullQueue();
     // Holder: takes in the writes recorded before the call, in order (for at most budgetMs
     // when above 0), then those that waited apart. True when all were taken in.
@@ -159,8 +160,8 @@ private:
     // a snapshot selector.
     bool runHandler (int index, float rangeValue);
 
-    // The threads that ran processBlock lately, and the thread last seen running the
-    // message loop: lock-free checks for the writer's own facts.
+    // The threads that ran a block lately, and the thread last seen running the message
+    // loop: lock-free checks for the writer's own facts.
     void noteAudioThread() noexcept;
     bool isAudioThread() const noexcept;
     bool isKnownMessageThread() const noexcept;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The thread-contract stress for minutes: every case of the VST2 harness's stress test (with
-# the editor closed and, under Xvfb, open) and the in-process solo stress, each run under its
-# watchdog (a hang fails the run).
+# the editor closed and, under Xvfb, open) and the in-process stresses (solos from a host
+# thread and the message thread, host writes racing the model's own, host threads against
+# undo and redo), each run under its watchdog (a hang fails the run).
 #
 #   stress.sh [runs] [seconds]   runs of each case (default 5) and seconds per run (default 60)
 #   KYZAN_BUILD_DIR              build folder (default build)
@@ -29,7 +30,8 @@ for run in $(seq 1 "$runs"); do
 done
 
 for run in $(seq 1 "$runs"); do
-    KYZAN_STRESS_SECONDS=$seconds "$build_dir/tests/thread_tests" --gtest_filter='ThreadContract.AHost*' 2>&1 \
+    KYZAN_STRESS_SECONDS=$seconds "$build_dir/tests/thread_tests" \
+        --gtest_filter='ThreadContract.AHost*:ThreadContract.HostWrites*:ThreadContract.HostThreads*' 2>&1 \
         | grep -E "HANG|Failure|OK|FAILED"
     [ "${PIPESTATUS[0]}" -eq 0 ] || failed=$((failed + 1))
 done
