@@ -333,7 +333,13 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     // snapshot the engine was on by now: it is realigned on the message thread.
     const auto route = routes_[i].route;
     if (route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot || route == ParamRoute::globalSnapshot)
-        engineResyncPending_ = true;
+        realignEngine();
+}
+
+void KyzanvellAudioProcessor::realignEngine() noexcept
+{
+    engineResyncPending_ = true;
+    requestApply();
 }
 
 void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)
@@ -372,7 +378,7 @@ bool KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
     // An undo or redo that moves a snapshot selection reaches the engine in the history's
     // order, so values may land in the engine's other snapshot: realign it afterwards.
     if (isSelector && isUndoingOrRedoing())
-        engineResyncPending_ = true;
+        realignEngine();
 
     return isSelector;
 }

@@ -153,6 +153,8 @@ private:
     void takeInRecordedWrite (const KyParamChangeRing::Change& change);
     // Wakes the message thread's apply timer (once until it runs); safe on any thread.
     void requestApply() noexcept;
+    // The engine is realigned with the model on the message thread, soon.
+    void realignEngine() noexcept;
     void runApplyTimer();
     void modelLockTaken() override;
     void valueTaken (int index, float rangeValue) override;

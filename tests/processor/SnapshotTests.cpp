@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "ModelTestHelpers.h"
+#include "TestHelpers.h"
 
 using namespace kymodel;
 
@@ -232,11 +233,11 @@ TEST (Snapshots, UndoOfASwitchRealignsTheEngineWithTheModel)
     closeUndoStep (p);
     p.engine_->snapshotTrkTree_ = {};
 
+    // The undo pressed a while after the last edit (its timers have run).
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::undoTimerId); }));
     p.undoManager_->undo();
-    EXPECT_TRUE (p.engineResyncPending_);
-    p.timerCallback (0); // the undo timer
-
-    EXPECT_FALSE (p.engineResyncPending_);
+    // The message thread realigns the engine by itself (no timer restarts during an undo).
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.engineResyncPending_; }, 20000));
     ASSERT_TRUE (p.engine_->snapshotTrkTree_.isValid());
     // The engine's copy holds every stored snapshot and the live values of the current one.
     EXPECT_EQ (nodeValues (p, p.engine_->snapshotTrkTree_.getChild (1).getChildWithName ("snap4"), u.base (p), u.count()),
