@@ -294,8 +294,21 @@ void KyParamBase::writeAsHolder (int paramIndex, float normalised)
     const ScopedModelLock lock (*this);
     const float value = param->snapped (normalised);
     if (param->getValue() != value)
-        param->setValueNotifyingHost (value);
+    {
+        if (restoringHostState_)
+            writeParameterQuietly (paramIndex, value);
+        else
+            param->setValueNotifyingHost (value);
+    }
     takeValue (paramIndex, value);
+}
+
+void KyParamBase::writeParameterQuietly (int paramIndex, float normalised)
+{
+    if (auto* write = quietWrite_.load())
+        write (quietWriteContext_.load(), paramIndex, normalised);
+    else if (auto* param = parameter (paramIndex))
+        param->setValueNotifyingHost (normalised);
 }
 
 void KyParamBase::takeValue (int paramIndex, float normalised)

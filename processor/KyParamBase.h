@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "KyHostWriteTarget.h"
 #include "KyMidiLearnHandler.h"
 #include "KyParameter.h"
 #include "KyPatternSnapshotHandler.h"
@@ -154,8 +155,16 @@ public:
 
 protected:
     // The holder writes a parameter: the parameter takes the value if it holds another (the
-    // host is told), then the model takes it (takeValue).
+    // host is told, but of a state the host restores itself), then the model takes it
+    // (takeValue).
     void writeAsHolder (int paramIndex, float normalised);
+    // Sets the parameter to a value the host gave (its write, its state), without telling
+    // the host: through the framework client's own write when the module's entry gave it.
+    void writeParameterQuietly (int paramIndex, float normalised);
+    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
+    std::atomic<void*> quietWriteContext_ { nullptr };
+    // True while a host restores a state (holder).
+    bool restoringHostState_ = false;
     // The model takes a parameter's value (holder): a value it holds already does nothing;
     // otherwise the undo history records the change (when recording), the model's copy
     // moves and the processor runs what the change triggers (valueTaken).

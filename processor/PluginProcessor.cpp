@@ -179,8 +179,11 @@ bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
     if (param == nullptr)
         return false;
 
-    const juce::AudioProcessorParameter& asParameter = *param;
-    hostWrite (index, asParameter.getValueForText (juce::String::fromUTF8 (text != nullptr ? text : "")));
+    // The text read as the parameter reads it, in range units; a text that reads as no
+    // number is dropped like a value that is none.
+    const float rangeValue = juce::String::fromUTF8 (text != nullptr ? text : "").getFloatValue();
+    if (! std::isnan (rangeValue))
+        hostWrite (index, param->convertTo0to1 (rangeValue));
     return true;
 }
 
@@ -315,18 +318,20 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     // The parameter shows the last write of it, never an earlier one: through the client's
     // own write, so the host is not told back its own value. The engine, which took every
     // write as it came, ends at the same one.
+    // A value within a millionth of the model's is the model's: hosts keep values as
+    // rounded text and send them back so.
+    const float model = modelValue (change.index);
+    const float value = std::abs (change.value - model) < 1.0e-6f ? model : change.value;
     auto* param = parameter (change.index);
     if (change.ordinal == written_[i].load (std::memory_order_acquire))
     {
-        if (param->getValue() == change.value)
-            engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (change.value));
-        else if (auto* write = quietWrite_.load())
-            write (quietWriteContext_.load(), change.index, change.value);
+        if (param->getValue() == value)
+            engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
         else
-            param->setValueNotifyingHost (change.value);
+            writeParameterQuietly (change.index, value);
     }
 
-    takeValue (change.index, change.value);
+    takeValue (change.index, value);
     applied_[i].store (change.ordinal, std::memory_order_release);
 
     // The engine switched when the write was made; the model's recall reached whatever

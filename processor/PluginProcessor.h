@@ -196,9 +196,6 @@ private:
     std::atomic<unsigned> nextAudioThreadSlot_ { 0 };
     std::atomic<juce::Thread::ThreadID> messageThread_ { nullptr };
 
-    // The framework client's write that the host is not told of (none in-process).
-    std::atomic<QuietWrite> quietWrite_ { nullptr };
-    std::atomic<void*> quietWriteContext_ { nullptr };
     bool settingsSaved_ = false;
 
     // Applies a state element under the model lock, its writes outside the undo history;

@@ -65,6 +65,9 @@ void KyzanvellAudioProcessor::setStateInformation (const void* data, int sizeInB
 {
     if (auto xml = KyStateFormat::readChunk (data, sizeInBytes))
     {
+        // The host knows the state it restores: its values are not reported back to it.
+        const ScopedModelLock lock (*this);
+        const juce::ScopedValueSetter<bool> quiet (restoringHostState_, true);
         loadStateFromXML (xml.get());
         // The musician's own project: its last preset may be saved in place again.
         presetPathFromPaste_ = false;

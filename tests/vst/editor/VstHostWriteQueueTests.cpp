@@ -272,33 +272,57 @@ TEST (VstHostWriteQueue, AValueTheParameterHoldsAlreadyReSentByTheHostDoesNothin
     EXPECT_EQ (vsthost::chunkValue (chunk, "trk2_mt"), 1.0f);
     EXPECT_EQ (host.automated().size(), 0u);
 
-    // A host that restores a project sets the state, then sends every parameter's value
-    // again: nothing changes, nothing is reported, the preset is not marked modified.
-    auto restored = chunk;
-    const auto marked = std::string ("presetName=\"Reopened\"");
-    std::string text (restored.begin(), restored.end());
-    const auto name = text.find ("presetName=\"");
-    text.replace (name, text.find ('"', name + 12) + 1 - name, marked);
-    // The chunk's length field follows "VC2!" (four bytes, little-endian).
-    const auto length = (std::uint32_t) (text.size() - 9);
-    for (int i = 0; i < 4; ++i)
-        text[(size_t) (4 + i)] = (char) ((length >> (8 * i)) & 0xff);
-    restored.assign (text.begin(), text.end());
-    host.dispatch (effSetChunk, 0, (t_fstPtrInt) restored.size(), restored.data());
-    const auto loaded = vsthost::chunkOf (host);
-    ASSERT_NE (std::string (loaded.begin(), loaded.end()).find (marked), std::string::npos);
+}
+
+TEST (VstHostWriteQueue, AHostsRestoreAndTheValuesItSendsBackAsRoundedTextChangeNothing)
+{
+    // The project as saved: values a host's text keeps only to six digits, the preset name
+    // without a modified mark.
+    std::vector<char> saved;
+    {
+        Host before (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+        auto* effect = before.effect;
+        for (int k = 0; k < 8; ++k)
+            effect->setParameter (effect, stepValueOf (0, k), (float) (2 * k + 1) / 19.0f);
+        effect->setParameter (effect, 1428, 1.0f / 3.0f); // "swg_amt"
+        effect->setParameter (effect, 1438, 2.0f / 3.0f); // "msldr_rndrange"
+        effect->setParameter (effect, soloOf (1), 1.0f);
+        saved = vsthost::chunkOf (before);
+        std::string text (saved.begin(), saved.end());
+        const auto name = text.find ("presetName=\"");
+        text.replace (name, text.find ('"', name + 12) + 1 - name, "presetName=\"Reopened\"");
+        // The chunk's length field follows "VC2!" (four bytes, little-endian).
+        const auto length = (std::uint32_t) (text.size() - 9);
+        for (int i = 0; i < 4; ++i)
+            text[(size_t) (4 + i)] = (char) ((length >> (8 * i)) & 0xff);
+        saved.assign (text.begin(), text.end());
+    }
+
+    // The project reopened: the state set, then every parameter's value sent again as the
+    // host kept it.
+    Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* effect = host.effect;
+    host.start (44100.0, 256);
     host.clearAutomation();
+    host.dispatch (effSetChunk, 0, (t_fstPtrInt) saved.size(), saved.data());
+    const auto loaded = vsthost::chunkOf (host);
+    ASSERT_NE (std::string (loaded.begin(), loaded.end()).find ("presetName=\"Reopened\""), std::string::npos);
+    EXPECT_EQ (host.automated().size(), 0u) << "the host was told the state it restored";
 
     const auto sent = Clock::now();
     for (int index = 0; index < 1439; ++index)
-        effect->setParameter (effect, index, effect->getParameter (effect, index));
+    {
+        char text[32];
+        std::snprintf (text, sizeof (text), "%g", (double) effect->getParameter (effect, index));
+        effect->setParameter (effect, index, std::stof (text));
+    }
     for (int block = 0; block < 40; ++block)
         host.process (256);
     // A modified mark would show 300 ms after a change: give it that time, and more.
     while (msSince (sent) < 1000.0)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
 
-    EXPECT_EQ (vsthost::chunkOf (host), loaded);
+    EXPECT_TRUE (vsthost::chunkOf (host) == loaded) << "the values sent back changed the state";
     EXPECT_EQ (host.automated().size(), 0u);
 }
 
