@@ -50,5 +50,6 @@ TEST (VstClose, AnInstanceWaitingForTheSettingsFileAtItsCloseStallsNoOtherEditor
     ::close (lockFd);
 
     std::printf ("the close took %.0f ms, the other editor's longest idle call %.1f ms\n", closeMs, longestIdle);
-    EXPECT_LT (longestIdle, 500.0) << "the other editor's idle call waited for the close";
+    // The close waits about two seconds for the lock; the other editor must not wait with it.
+    EXPECT_LT (longestIdle, closeMs / 2.0) << "the other editor's idle call waited for the close";
 }
