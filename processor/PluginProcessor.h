@@ -23,7 +23,7 @@
 // - A parameter write the holder does not make is recorded, in order, with its value and
 //   time: a host's by the module's entry (hostWrite, every one), any other by the parameter
 //   itself (a control's). Recording never waits, locks or allocates; the engine takes the
-//   value at once. No write is applied inside a framework callback.
+//   value at once. Nothing is applied inside a listener call of the framework's.
 // - The holder applies recorded writes in order: at each outermost acquisition that waits
 //   (state calls, editor operations, undo, redo) and on the message thread in slices of
 //   10 ms at least 10 ms apart (also right after a host's write there). A run of one
