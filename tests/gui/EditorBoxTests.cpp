@@ -52,6 +52,21 @@ juce::Component* openPanel (juce::Component& parent)
     return nullptr;
 }
 
+// Whether a browser among a component's descendants still lists its folder (on a thread
+// of its own).
+bool browserStillListing (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+            if (auto* display = browser->getDisplayComponent(); display != nullptr && display->directoryContentsList.isStillLoading())
+                return true;
+        if (browserStillListing (*child))
+            return true;
+    }
+    return false;
+}
+
 int countShowingBrowsers (juce::Component& parent)
 {
     int n = 0;
@@ -135,6 +150,8 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
             c.open (editor.dialogs_);
             juce::Component* panel = nullptr;
             ASSERT_TRUE (kytest::pumpUntil ([&] { return (panel = openPanel (editor)) != nullptr; }));
+            // A browser's list is complete before the two pictures are compared.
+            EXPECT_TRUE (kytest::pumpUntil ([&] { return ! browserStillListing (*panel); }, 5000));
             kytest::pumpMessages (100);
             const auto withPanels = editor.createComponentSnapshot (editor.getLocalBounds());
             editor.guiMain_->setVisible (false);

@@ -143,8 +143,9 @@ TEST (EditorUndo, APresetLoadOrAPasteIsOneUndoStepOfTheWholeStateAndTheEditsBefo
         EXPECT_EQ (s.value ("t1_b1_stp1"), 1.0f) << "snapshot 1's gate is live again";
         s.click ("undo");
         EXPECT_EQ (s.value ("t1_b1_stp1"), 0.0f);
-        kytest::pumpMessages (300); // the engine's reload after the loads
-        EXPECT_EQ (kymodel::engineModelDifference (s.processor), "");
+        // The engine's reload after the loads, on a timer of the processor.
+        EXPECT_TRUE (kytest::pumpUntil ([&] { return kymodel::engineModelDifference (s.processor).empty(); }, 5000))
+            << kymodel::engineModelDifference (s.processor);
     }
 }
 
@@ -530,11 +531,31 @@ TEST (EditorCommands, AHeldRepeatButtonAndAQuickSeriesOfWheelNotchesAreEachOneUn
     EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
     EXPECT_FALSE (processor.undoManager_->canUndo());
 
+    // The history closes a step 60 ms after its last change. Each notch's change comes
+    // between sending it and its handling; the longest gap between two changes is at most
+    // the time from sending one notch to the next one's handling (measured).
     kymouse::moveTo (*setAll, setAll->getLocalBounds().getCentre());
-    kymouse::wheel (6);
+    double longestGapMs = 0.0, previousSentMs = 0.0;
+    for (int notch = 0; notch < 6; ++notch)
+    {
+        const auto sentMs = juce::Time::getMillisecondCounterHiRes();
+        kymouse::wheel (1);
+        if (notch > 0)
+            longestGapMs = juce::jmax (longestGapMs, juce::Time::getMillisecondCounterHiRes() - previousSentMs);
+        previousSentMs = sentMs;
+    }
     kytest::pumpMessages (150);
     EXPECT_GT (std::abs (velocity() - 0.1f), 0.02f);
+    // One step where the series was quick, with room for the history's timer firing a little
+    // early; a busy machine may have spread it over several, which undo back as well.
+    constexpr double quickGapMs = 40.0;
     clickWithPointer (*undo);
+    if (longestGapMs < quickGapMs)
+    {
+        EXPECT_FALSE (processor.undoManager_->canUndo()) << "a quick series of notches took more than one step";
+    }
+    for (int step = 1; step < 6 && processor.undoManager_->canUndo(); ++step)
+        clickWithPointer (*undo);
     EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
     EXPECT_FALSE (processor.undoManager_->canUndo());
 }

@@ -49,11 +49,49 @@ void dragCorner (juce::Component& corner, juce::Point<int> offset)
     kymouse::release();
 }
 
-// Waits past the size memory's delay after the last resize.
-void waitForSizeMemory()
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+
+// The time of a component's last resize, stamped as its listeners hear of it (the editor's
+// layout has just restarted the size memory's timer then).
+struct ResizeClock : juce::ComponentListener
 {
-    kytest::pumpMessages (PluginEditorBase::sizeMemoryDelayMs + 150);
+    explicit ResizeClock (juce::Component& c) : component (c) { component.addComponentListener (this); }
+    ~ResizeClock() override { component.removeComponentListener (this); }
+
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            lastMs = nowMs();
+    }
+
+    juce::Component& component;
+    double lastMs = nowMs();
+};
+
+// The size memory is a one-shot timer of the editor, restarted by every resize, that stores
+// the size when it goes off (when the width changed). These poll up to a deadline far past
+// its delay.
+
+// Pumps until the timer has gone off.
+void waitForSizeMemory (KyzanvellAudioProcessorEditor& editor)
+{
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return ! editor.isTimerRunning (PluginEditorBase::sizeTimerId); }, 10000))
+        << "the size memory's timer never went off";
 }
+
+// Pumps until the stored width is the given one; returns the milliseconds from `sinceMs`
+// (taken at the last resize, or before it) until that was seen.
+double waitUntilStored (KyzanvellAudioProcessor& processor, int width, double sinceMs)
+{
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return processor.windowWidth_ == width; }, 10000))
+        << "stored " << processor.windowWidth_ << ", never " << width;
+    return nowMs() - sinceMs;
+}
+
+// The least time measured from a resize to its size being stored. The framework's timers
+// count from their thread's last tick, which may lie up to a tick (100 ms) before the start,
+// more while the message thread is busy: the bound leaves that much.
+constexpr double fewestMsBeforeStoring = PluginEditorBase::sizeMemoryDelayMs - 200;
 } // namespace
 
 TEST (EditorWindow, LaysOutEveryPartAtTheDefaultSize)
@@ -128,6 +166,7 @@ TEST (EditorWindow, EngineChainStepsReachTheChainerUnits)
 
 // The window size is stored 500 ms after the last resize, and only when the width changed;
 // a remembered size opens the window again. Resizes come from the real pointer on the corner.
+// How early a size may be stored is checked against the time measured until it was.
 TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
 {
     KyzanvellAudioProcessor processor;
@@ -135,9 +174,10 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
     processor.windowWidth_ = 0;
     processor.windowHeight_ = 0;
     {
+        const auto openedAt = nowMs();
         OpenEditor editor (processor);
-        EXPECT_EQ (processor.windowWidth_, 0) << "stored before the delay";
-        waitForSizeMemory();
+        ResizeClock clock (*editor);
+        EXPECT_GE (waitUntilStored (processor, 882, openedAt), fewestMsBeforeStoring) << "stored before the delay";
         EXPECT_EQ (processor.windowWidth_, 882);
         EXPECT_EQ (processor.windowHeight_, 329);
 
@@ -147,14 +187,13 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
         dragCorner (corner, { 118, 44 });
         EXPECT_EQ (editor->getWidth(), 1000);
         EXPECT_EQ (editor->getHeight(), 373);
-        EXPECT_EQ (processor.windowWidth_, 882) << "stored before the delay";
-        waitForSizeMemory();
+        EXPECT_GE (waitUntilStored (processor, 1000, clock.lastMs), fewestMsBeforeStoring) << "stored before the delay";
         EXPECT_EQ (processor.windowWidth_, 1000);
         EXPECT_EQ (processor.windowHeight_, 373);
 
         // A resize that keeps the width stores nothing, even with another height.
         editor->setSize (1000, 400);
-        waitForSizeMemory();
+        waitForSizeMemory (*editor);
         EXPECT_EQ (processor.windowHeight_, 373);
 
         // Dragging far inwards stops at the smallest size, at the same ratio.
@@ -163,11 +202,16 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
         EXPECT_EQ (editor->getHeight(), 188);
 
         // And outwards no further than the largest size (more than a screen: asked directly).
+        // A resize stores nothing at once (the message loop has not run since).
+        const int storedWidth = processor.windowWidth_;
         editor->constrainer_.setBoundsForComponent (&*editor, { 0, 0, 30000, 9000 }, false, false, true, true);
         EXPECT_EQ (editor->getWidth(), 10080);
         EXPECT_EQ (editor->getHeight(), 3760);
+        EXPECT_EQ (processor.windowWidth_, storedWidth) << "stored at once";
         editor->constrainer_.setBoundsForComponent (&*editor, { 100, 100, 1000, 373 }, false, false, true, true);
-        waitForSizeMemory();
+        waitForSizeMemory (*editor);
+        EXPECT_EQ (processor.windowWidth_, 1000);
+        EXPECT_EQ (processor.windowHeight_, 373);
     }
 
     OpenEditor reopened (processor, false);

@@ -306,14 +306,39 @@ TEST (KyZAN_MsliderBlockUnit, ButtonsIdsLookAndLayout)
         EXPECT_EQ (unit.ctrlButtons_[(size_t) k].getBounds(), juce::Rectangle<int> (2 + 66 * k, 181, 66, 19));
 }
 
+namespace
+{
+// Tells a button's reports apart: a repeat comes while the pointer's button is held, the
+// report of a click once the framework has taken its release. (The button's own state does
+// not tell: a click too quick to be drawn pressed flashes it down while it reports.)
+struct ReportKinds : juce::Button::Listener
+{
+    explicit ReportKinds (juce::Button& b) : button (b) { button.addListener (this); }
+    ~ReportKinds() override { button.removeListener (this); }
+    void buttonClicked (juce::Button*) override
+    {
+        ++(juce::Desktop::getInstance().getMainMouseSource().isDragging() ? repeats : releases);
+    }
+
+    juce::Button& button;
+    int repeats = 0, releases = 0;
+};
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+} // namespace
+
 TEST (KyZAN_MsliderBlockUnit, ButtonsReportOncePerClickAndRepeatWhileHeld)
 {
     // Reports while the button is held for one second. Held that long, "1" and "2" repeat
     // at 300, 550 and 800 ms, "3" and "4" at 280 ms and then every 40 ms (19 times); "R" and
     // "C" do not repeat. The bounds leave room for a loaded machine (fewer repeats) and for
-    // the framework's timer, which can fire a little early and catches up after a late one.
+    // the framework's timer, which can fire a little early and catches up after a late one;
+    // a hold that a busy machine made longer (measured) may repeat as much more.
     struct Case { int k; int fewestRepeats, mostRepeats; };
     const Case cases[] = { { 0, 1, 5 }, { 1, 1, 5 }, { 2, 6, 40 }, { 3, 6, 40 }, { 4, 0, 0 }, { 5, 0, 0 } };
+    // A click shorter than this (measured from before the press to the handled release) is
+    // well inside the first repeat's delay, even for a timer that fires early.
+    constexpr double quickClickMs = 150.0;
 
     kypanel::PanelFixture fx;
     kypanel::CommandRecorder recorder;
@@ -326,25 +351,45 @@ TEST (KyZAN_MsliderBlockUnit, ButtonsReportOncePerClickAndRepeatWhileHeld)
     {
         SCOPED_TRACE (c.k);
         const auto id = "msldrCtrl_trk3_blk4_" + juce::String (c.k);
-        const auto centre = unit.ctrlButtons_[(size_t) c.k].getBounds().getCentre();
+        auto& button = unit.ctrlButtons_[(size_t) c.k];
+        const auto centre = button.getBounds().getCentre();
 
         // A quick click reports once, on release.
-        recorder.ids.clear();
-        kymouse::click (unit, centre);
-        fx.pump (20);
-        EXPECT_EQ (recorder.ids, std::vector<juce::String> { id });
+        {
+            recorder.ids.clear();
+            ReportKinds kinds (button);
+            kymouse::moveTo (unit, centre);
+            const auto pressedAt = nowMs();
+            kymouse::press();
+            kymouse::release();
+            ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }, 5000));
+            const auto clickMs = nowMs() - pressedAt;
+            EXPECT_EQ (kinds.releases, 1);
+            if (clickMs < quickClickMs)
+            {
+                EXPECT_EQ (kinds.repeats, 0) << clickMs << " ms";
+            }
+            EXPECT_EQ ((int) recorder.ids.size(), kinds.repeats + 1);
+            for (const auto& reported : recorder.ids)
+                EXPECT_EQ (reported, id);
+        }
 
-        // Held for a second: the repeats, then one more report on release.
+        // Held for a second: the repeats, then one more report on release. (A click too
+        // quick to be drawn pressed flashes the button down a moment; the framework's flash
+        // timer would stop the repeats of a press made meanwhile.)
+        ASSERT_TRUE (fx.pumpUntil ([&] { return ! button.isDown(); }, 5000));
         recorder.ids.clear();
-        kymouse::moveTo (unit, centre);
+        ReportKinds kinds (button);
+        const auto pressedAt = nowMs();
         kymouse::press();
         fx.pump (1000);
-        const auto whileHeld = (int) recorder.ids.size();
         kymouse::release();
-        fx.pump (20);
-        EXPECT_GE (whileHeld, c.fewestRepeats);
-        EXPECT_LE (whileHeld, c.mostRepeats);
-        EXPECT_EQ ((int) recorder.ids.size(), whileHeld + 1);
+        ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }, 5000));
+        const auto heldMs = nowMs() - pressedAt;
+        EXPECT_GE (kinds.repeats, c.fewestRepeats);
+        EXPECT_LE (kinds.repeats, (int) std::ceil (c.mostRepeats * juce::jmax (1.0, heldMs / 1000.0))) << heldMs << " ms";
+        EXPECT_EQ (kinds.releases, 1);
+        EXPECT_EQ ((int) recorder.ids.size(), kinds.repeats + 1);
         for (const auto& reported : recorder.ids)
             EXPECT_EQ (reported, id);
     }

@@ -86,6 +86,23 @@ struct StripStack : juce::Component
 
     std::array<std::unique_ptr<KyZAN_TrkPanelMain>, 3> strips;
 };
+
+// Whether the processor has done what a change set off on its timers: the recorded writes
+// taken in (with the recalls of the switches among them), the engine reloaded.
+bool processorSettled (KyzanvellAudioProcessor& p)
+{
+    return ! p.hasPendingModelWork() && ! p.isEngineReloadPending()
+        && ! p.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::applyTimerId);
+}
+
+// The ids written since the counts were reset, for a message.
+juce::String writtenIdsText (kypanel::PanelFixture& fx)
+{
+    juce::StringArray ids;
+    for (const auto& id : fx.writtenIds())
+        ids.add (id + " x" + juce::String (fx.writes (id)));
+    return ids.joinIntoString (", ");
+}
 } // namespace
 
 TEST (KyZAN_TrkPanelMain, LayoutOfTheWorkedExamples)
@@ -313,11 +330,15 @@ TEST (KyZAN_TrkPanelMain, OutsideChangesMoveEveryControlWithoutWriteBack)
         SCOPED_TRACE (c.what);
         fx.resetCounts();
         c.change();
-        EXPECT_TRUE (fx.pumpUntil ([&] { return stripMismatch (fx, strip, 0).isEmpty() && (! c.alsoShown || c.alsoShown()); }))
-            << stripMismatch (fx, strip, 0);
+        // The processor's own writes (late on a busy machine) come before those counted
+        // as written back.
+        EXPECT_TRUE (fx.pumpUntil ([&]
+        {
+            return processorSettled (fx.processor) && stripMismatch (fx, strip, 0).isEmpty() && (! c.alsoShown || c.alsoShown());
+        }, 5000)) << stripMismatch (fx, strip, 0);
         const int writesAfterChange = fx.totalWrites();
         fx.pump (200);
-        EXPECT_EQ (fx.totalWrites(), writesAfterChange) << "a control wrote back";
+        EXPECT_EQ (fx.totalWrites(), writesAfterChange) << "a control wrote back: " << writtenIdsText (fx);
         EXPECT_EQ (gesturesBegunOnTrack (fx, 0), "");
     }
     strip.removeFromDesktop();

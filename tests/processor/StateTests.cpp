@@ -335,7 +335,9 @@ TEST (StateChunk, AnEditJustBeforeALoadDoesNotMarkTheLoadedPreset)
     KyzanvellAudioProcessor p;
     p.setValueToValueTree (41, 0.3f); // starts the preset-modified timer
     p.setStateInformation (chunk.getData(), (int) chunk.getSize());
+    // Past the timer's first tick (300 ms), and on until it no longer runs, however late.
     kytest::pumpMessages (400);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return ! p.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::presetModifiedTimerId); }, 5000));
     EXPECT_EQ (p.presetName_.toString(), "Loaded");
 
     p.setValueToValueTree (41, 0.6f); // an edit after the load still marks it

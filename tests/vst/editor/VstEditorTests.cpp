@@ -61,6 +61,22 @@ bool idleUntil (Host& host, hostwindow::Window& window, Condition condition, int
     return true;
 }
 
+// Polls what the display shows, without idle calls (so the plugin runs nothing more): for
+// what the plugin did at once, which the X server shows when it gets to it.
+template <typename Condition>
+bool displayShows (hostwindow::Window& window, Condition condition, int timeoutMs = 3000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        window.pumpEvents();
+        sleepMs (5);
+    }
+    return true;
+}
+
 // The size the plugin's editor asks for (effEditGetRect).
 std::pair<int, int> editorSize (Host& host)
 {
@@ -158,6 +174,52 @@ int greyPixelsInRow (const hostwindow::Window& window, int localY, int width)
     for (auto px : rgb)
         n += px == 0x3f3f3f ? 1 : 0;
     return n;
+}
+// The screen inside the host's window, 0xRRGGBB row by row.
+std::vector<unsigned int> editorPixels (const hostwindow::Window& window, int width, int height)
+{
+    std::vector<unsigned int> rgb;
+    window.grab (window.screenX(), window.screenY(), width, height, rgb);
+    return rgb;
+}
+
+int differingPixels (const std::vector<unsigned int>& a, const std::vector<unsigned int>& b)
+{
+    int n = 0;
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+// Whether a box or browser shows inside the editor: the editor's picture differs from one
+// taken without it in thousands of pixels (a control under the pointer, or a changed value,
+// in far fewer).
+bool boxShows (const hostwindow::Window& window, int width, int height, const std::vector<unsigned int>& withoutBox)
+{
+    return differingPixels (withoutBox, editorPixels (window, width, height)) > 2000;
+}
+
+// Whether the box or browser a picture of the editor shows has gone: the picture now differs
+// from that one in thousands of pixels.
+bool boxGone (const hostwindow::Window& window, int width, int height, const std::vector<unsigned int>& withBox)
+{
+    return differingPixels (withBox, editorPixels (window, width, height)) > 2000;
+}
+
+// The editor's picture once its painting has settled (a busy machine paints it late): two
+// grabs a tenth of a second apart agree, polled up to a few seconds.
+std::vector<unsigned int> settledPixels (Host& host, hostwindow::Window& window, int width, int height)
+{
+    auto last = editorPixels (window, width, height);
+    idleUntil (host, window, [&]
+    {
+        idle (host, window, 100);
+        auto now = editorPixels (window, width, height);
+        const bool same = now == last;
+        last = std::move (now);
+        return same;
+    }, 5000);
+    return last;
 }
 } // namespace
 
@@ -489,14 +551,20 @@ TEST (VstEditor, PresetArrowPassesOverFilesThatDoNotLoad)
             idle (host, window, 60);
             hostwindow::pressButton (false);
         };
+        const auto withoutBox = settledPixels (host, window, width, height);
 
         // a -> (b, a FIFO, is not listed) -> c does not load -> d.
         click (presetRightX, presetRightY);
         EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 1.0f; }, 5000));
         // The box naming c is answered with its "OK".
         idle (host, window, 300);
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }, 5000))
+            << "no box naming c";
+        const auto withBox = settledPixels (host, window, width, height);
         click (messageOkX, messageOkY);
         idle (host, window, 300);
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }, 5000))
+            << "the box stays after its OK";
         // d -> a, wrapping round: from where the last click arrived.
         click (presetRightX, presetRightY);
         EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 0.0f; }, 5000));
@@ -552,11 +620,19 @@ TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
         idle (host, window, 300);
     };
 
+    const auto withoutChooser = settledPixels (host, window, width, height);
     clickOnScreen (window.screenX() + menuButtonX, window.screenY() + menuButtonY);
+    // The menu's window is there; it takes no release in its first 250 ms, which the idle
+    // after it was seen gives it.
+    ASSERT_TRUE (idleUntil (host, window, [&] { return ! hostwindow::otherTopLevelWindows (window.id()).empty(); }))
+        << "the menu did not open";
+    idle (host, window, 300);
     clickOnScreen (window.screenX() + saveAsItemX, window.screenY() + saveAsItemY);
     // The chooser opens inside the editor: its name box, then "Save". The host gives the
     // plugin's window the keyboard for the typing.
     idle (host, window, 500);
+    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutChooser); }, 5000))
+        << "the chooser did not open";
     window.focusPlugin();
     clickOnScreen (window.screenX() + chooserNameBoxX, window.screenY() + chooserNameBoxY);
     for (const char* key : { "f", "i", "r", "s", "t" })
@@ -637,22 +713,6 @@ bool chooseFromMainMenu (Host& host, hostwindow::Window& window, int item)
     hostwindow::pressButton (false);
     idle (host, window, 300);
     return true;
-}
-
-// The screen inside the host's window, 0xRRGGBB row by row.
-std::vector<unsigned int> editorPixels (const hostwindow::Window& window, int width, int height)
-{
-    std::vector<unsigned int> rgb;
-    window.grab (window.screenX(), window.screenY(), width, height, rgb);
-    return rgb;
-}
-
-int differingPixels (const std::vector<unsigned int>& a, const std::vector<unsigned int>& b)
-{
-    int n = 0;
-    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
-        n += a[i] != b[i] ? 1 : 0;
-    return n;
 }
 
 // Writes the settings file the plugin reads when it is created: the preset folder.
@@ -744,20 +804,21 @@ TEST (VstEditor, ClosingTheEditorWithABoxOpenLeavesNothingBehind)
             ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
             ASSERT_EQ (pluginWindowCount (window), 0u);
 
-            const auto before = editorPixels (window, width, height);
+            const auto before = settledPixels (host, window, width, height);
             ASSERT_TRUE (c.open (host, window));
-            idle (host, window, 200);
             // Open: on a window of its own or inside the editor.
-            EXPECT_TRUE (pluginWindowCount (window) > 0
-                         || differingPixels (before, editorPixels (window, width, height)) > 2000);
+            EXPECT_TRUE (idleUntil (host, window, [&]
+            {
+                return pluginWindowCount (window) > 0 || boxShows (window, width, height, before);
+            }, 5000));
 
             AudioThread audio (host);
             idle (host, window, 100);
             host.dispatch (effEditClose);
-            window.pumpEvents();
-            sleepMs (40);
-            EXPECT_EQ (window.numChildren(), 0) << "the editor stays in the host's window after its close";
-            EXPECT_EQ (pluginWindowCount (window), 0u) << "a window of the editor's outlives it";
+            EXPECT_TRUE (displayShows (window, [&] { return window.numChildren() == 0; }))
+                << "the editor stays in the host's window after its close";
+            EXPECT_TRUE (displayShows (window, [&] { return pluginWindowCount (window) == 0; }))
+                << "a window of the editor's outlives it";
             sleepMs (60);
             audio.stop();
         }
@@ -779,21 +840,26 @@ TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
     // The pointer rests where neither the menu nor the box will be.
     hostwindow::movePointer (window.screenX() + 40, window.screenY() + 120);
     idle (host, window, 300);
-    const auto before = editorPixels (window, width, height);
+    const auto before = settledPixels (host, window, width, height);
 
     ASSERT_TRUE (chooseFromMainMenu (host, window, openPresetFolderItem));
     hostwindow::movePointer (window.screenX() + 40, window.screenY() + 120);
-    idle (host, window, 200);
-    ASSERT_GT (differingPixels (before, editorPixels (window, width, height)), 2000) << "no box seen";
+    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, before); }, 5000)) << "no box seen";
 
     hostwindow::pressKey ("Return");
-    idle (host, window, 500);
-    // Only the top bar (the menu button's look, the tooltip) may differ from before.
-    const auto after = editorPixels (window, width, height);
+    // Only the top bar (the menu button's look, the tooltip) may differ from before. (Left
+    // stale, the drawing would stay so: nothing else changes while this waits.)
     const auto topBarRows = 30 * width;
     const std::vector<unsigned int> beforeBody (before.begin() + topBarRows, before.end());
-    const std::vector<unsigned int> afterBody (after.begin() + topBarRows, after.end());
-    EXPECT_LT (differingPixels (beforeBody, afterBody), 200);
+    int differing = 0;
+    EXPECT_TRUE (idleUntil (host, window, [&]
+    {
+        const auto after = editorPixels (window, width, height);
+        if (after.size() != before.size())
+            return false;
+        differing = differingPixels (beforeBody, std::vector<unsigned int> (after.begin() + topBarRows, after.end()));
+        return differing < 200;
+    }, 5000)) << differing << " pixels differ";
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
@@ -964,19 +1030,31 @@ TEST (VstEditor, ClosingThePluginWithItsEditorOpenWhilePlaying)
 
             // One GUI thread idles every open editor; the host then closes the plugins one by
             // one (the last opened first) without closing their editors.
-            for (int i = instances; --i >= 0;)
+            // Idles the editors up to instance `last` at least for the given time, and on until
+            // the condition holds or a few seconds have passed.
+            const auto idleOpenEditors = [&] (int last, int milliseconds, const std::function<bool()>& condition)
             {
-                const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (150 + 37 * run);
-                while (std::chrono::steady_clock::now() < end)
+                const auto start = std::chrono::steady_clock::now();
+                const auto end = start + std::chrono::milliseconds (milliseconds);
+                const auto deadline = end + std::chrono::seconds (5);
+                for (;;)
                 {
-                    for (int j = 0; j <= i; ++j)
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now >= deadline || (now >= end && condition()))
+                        return condition();
+                    for (int j = 0; j <= last; ++j)
                     {
                         hosts[(size_t) j]->dispatch (effEditIdle);
                         windows[(size_t) j]->pumpEvents();
                     }
                     sleepMs (4);
                 }
-                EXPECT_EQ (windows[(size_t) i]->numChildren(), 1);
+            };
+
+            for (int i = instances; --i >= 0;)
+            {
+                EXPECT_TRUE (idleOpenEditors (i, 150 + 37 * run, [&] { return windows[(size_t) i]->numChildren() == 1; }))
+                    << "the editor never reached the host's window";
 
                 // The audio thread leaves this instance before the host closes it.
                 playing = i;
@@ -988,15 +1066,12 @@ TEST (VstEditor, ClosingThePluginWithItsEditorOpenWhilePlaying)
                 hosts[(size_t) i]->effect = nullptr;
 
                 // No window of the closed plugin is left, the others keep theirs.
-                for (int k = 0; k < 20; ++k)
+                EXPECT_TRUE (idleOpenEditors (i - 1, 100, [&] { return windows[(size_t) i]->numChildren() == 0; }))
+                    << "the closed plugin's editor stays in the host's window";
+                EXPECT_TRUE (idleOpenEditors (i - 1, 0, [&]
                 {
-                    for (int j = 0; j < i; ++j)
-                        hosts[(size_t) j]->dispatch (effEditIdle);
-                    sleepMs (5);
-                }
-                EXPECT_EQ (windows[(size_t) i]->numChildren(), 0);
-                EXPECT_TRUE (hostwindow::otherTopLevelWindows (windows[(size_t) i]->id()).size() <= (size_t) instances - 1)
-                    << "a window of the plugin outlived it";
+                    return hostwindow::otherTopLevelWindows (windows[(size_t) i]->id()).size() <= (size_t) instances - 1;
+                })) << "a window of the plugin outlived it";
                 for (int j = 0; j < i; ++j)
                     EXPECT_EQ (windows[(size_t) j]->numChildren(), 1);
             }
@@ -1025,12 +1100,17 @@ bool settingsSayOpenGL()
     return text.find ("name=\"openglonoff\" val=\"1\"") != std::string::npos;
 }
 
-// Clicks the first step cell of track 1's block 1 and reports whether its parameter is on.
-bool stepCellTakesAClick (Host& host, hostwindow::Window& window)
+// Where a box holds the click, the time after it in which the click would have landed on an
+// idle machine (it never lands, however slow the machine).
+constexpr int heldClickMs = 600;
+
+// Clicks the first step cell of track 1's block 1 and reports whether its parameter came on
+// within the time given.
+bool stepCellTakesAClick (Host& host, hostwindow::Window& window, int timeoutMs = 5000)
 {
     constexpr int firstGate = 3; // t1_b1_stp1
     clickInEditor (host, window, stepCellX, stepCellY);
-    return idleUntil (host, window, [&] { return host.effect->getParameter (host.effect, firstGate) == 1.0f; }, 600);
+    return idleUntil (host, window, [&] { return host.effect->getParameter (host.effect, firstGate) == 1.0f; }, timeoutMs);
 }
 
 constexpr int useOpenGLItem = 7;
@@ -1065,7 +1145,7 @@ TEST_F (VstEditorWithoutGLX, StoredOpenGLChoiceOpensInSoftwareAndGoesOff)
         // below the box.
         ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 268, width) == width; }));
         EXPECT_EQ (window.numDescendants(), 1) << "no OpenGL window";
-        EXPECT_FALSE (stepCellTakesAClick (host, window)) << "the box was not there to hold the click";
+        EXPECT_FALSE (stepCellTakesAClick (host, window, heldClickMs)) << "the box was not there to hold the click";
         hostwindow::pressKey ("Return");
         idle (host, window, 200);
         EXPECT_TRUE (stepCellTakesAClick (host, window));
@@ -1086,13 +1166,19 @@ TEST_F (VstEditorWithoutGLX, MenuToggleCannotSwitchOpenGLOn)
         hostwindow::Window window (windowX, windowY, width, height);
         host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
         ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+        const auto withoutBox = settledPixels (host, window, width, height);
 
         ASSERT_TRUE (chooseFromMainMenu (host, window, useOpenGLItem));
         idle (host, window, 200);
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }, 5000))
+            << "no box seen";
         EXPECT_EQ (window.numDescendants(), 1) << "no OpenGL window";
-        EXPECT_FALSE (stepCellTakesAClick (host, window)) << "the box was not there to hold the click";
+        EXPECT_FALSE (stepCellTakesAClick (host, window, heldClickMs)) << "the box was not there to hold the click";
+        const auto withBox = settledPixels (host, window, width, height);
         hostwindow::pressKey ("Return");
         idle (host, window, 200);
+        EXPECT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }, 5000))
+            << "the box stays after Return";
 
         EXPECT_TRUE (stepCellTakesAClick (host, window));
 
@@ -1136,17 +1222,26 @@ TEST (VstEditor, OneInstancesCloseDoesNotUndoAnothersSettings)
         auto openGL = std::make_unique<Host> (KYZAN_VST_MODULE);
 
         {
-            // 1000 x 373.
+            // 1000 x 373. The editor remembers its size half a second after the last change,
+            // on a timer that a busy machine makes late: asked for its size once closed, the
+            // plugin tells whether it did; if not, the editor is opened and resized again and
+            // given longer.
             auto& host = *resizer;
-            const auto [width, height] = editorSize (host);
-            hostwindow::Window window (windowX, windowY, width, height);
-            host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
-            ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
-            dragResizeCorner (host, window, width, height);
-            ASSERT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
-            idle (host, window, 700); // the editor remembers its size half a second after the last change
-            host.dispatch (effEditClose);
-            idle (host, window, 50);
+            const auto resized = std::make_pair (1000, 373);
+            for (int attempt = 0; attempt < 4 && editorSize (host) != resized; ++attempt)
+            {
+                const auto [width, height] = editorSize (host);
+                hostwindow::Window window (windowX, windowY, width, height);
+                host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+                ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+                host.requestedWidth = 0;
+                dragResizeCorner (host, window, width, height);
+                ASSERT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
+                idle (host, window, 700 << attempt);
+                host.dispatch (effEditClose);
+                idle (host, window, 50);
+            }
+            ASSERT_EQ (editorSize (host), resized) << "the editor never remembered its size";
         }
         {
             auto& host = *openGL;
@@ -1270,8 +1365,11 @@ TEST (VstEditorKeyboard, SaveAsTakesANameTypedAfterOneClick)
         const KeyboardPresetFolder presets;
         OpenEditor e;
         ASSERT_TRUE (e.shown);
+        const auto withoutBrowser = settledPixels (e.host, e.window, e.width, e.height);
         ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
         idle (e.host, e.window, 300);
+        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }, 5000))
+            << "no browser seen";
 
         for (int i = 0; i < c.clicks; ++i)
         {
@@ -1280,7 +1378,8 @@ TEST (VstEditorKeyboard, SaveAsTakesANameTypedAfterOneClick)
         }
         e.type ("typed");
         e.press (c.key);
-        idleUntil (e.host, e.window, [&] { return ! presets.archives().empty(); }, 1500);
+        // Where nothing is saved, the wait only gives a wrong save time to show.
+        idleUntil (e.host, e.window, [&] { return ! presets.archives().empty(); }, c.saved.empty() ? 1500 : 5000);
 
         EXPECT_EQ (presets.archives(), c.saved);
         EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
@@ -1343,12 +1442,13 @@ TEST (VstEditorKeyboard, BoxesAnswerReturnAndEscape)
         ASSERT_TRUE (e.shown);
         hostwindow::movePointer (e.window.screenX() + 40, e.window.screenY() + 120);
         idle (e.host, e.window, 100);
-        const auto before = editorPixels (e.window, e.width, e.height);
+        const auto before = settledPixels (e.host, e.window, e.width, e.height);
 
         ASSERT_TRUE (c.open (e));
         hostwindow::movePointer (e.window.screenX() + 40, e.window.screenY() + 120);
         idle (e.host, e.window, 300);
-        ASSERT_GT (differingPixels (before, editorPixels (e.window, e.width, e.height)), 2000) << "no box seen";
+        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, before); }, 5000))
+            << "no box seen";
 
         e.press (c.key);
         EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
@@ -1369,8 +1469,11 @@ TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
 
     OpenEditor e;
     ASSERT_TRUE (e.shown);
+    const auto withoutBrowser = settledPixels (e.host, e.window, e.width, e.height);
     ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
     idle (e.host, e.window, 300);
+    ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }, 5000))
+        << "no browser seen";
 
     // Return before anything was clicked: the name is empty, so nothing is saved, and the
     // keys stay with the browser.
@@ -1383,11 +1486,11 @@ TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
     e.press ("Return");
     e.press ("Escape");
     EXPECT_EQ (std::filesystem::file_size (existing), oldSize) << "replaced after Cancel";
-    EXPECT_FALSE (stepCellTakesAClick (e.host, e.window)) << "the browser did not come back";
+    EXPECT_FALSE (stepCellTakesAClick (e.host, e.window, heldClickMs)) << "the browser did not come back";
 
     e.press ("Return");
     e.press ("Return");
-    EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return std::filesystem::file_size (existing) != oldSize; }, 2000))
+    EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return std::filesystem::file_size (existing) != oldSize; }, 5000))
         << "not replaced";
     EXPECT_EQ (presets.archives(), std::vector<std::string> { "dup.zip" });
     EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "a browser or box is still open";
