@@ -27,9 +27,11 @@
 // - The holder applies recorded writes in order: at each outermost acquisition that waits
 //   (state calls, editor operations, undo, redo) and on the message thread in slices of
 //   10 ms at least 10 ms apart (also right after a host's write there). A run of one
-//   parameter's writes keeps its last; a write of the model's own value does nothing.
-// - A host's value reaches its parameter when applied, through the client's own write,
-//   so it is never reported back; until then getParameter answers it.
+//   parameter's writes keeps its last; a write of (within 1e-6 of) the model's own value
+//   does nothing.
+// - A host's values (its writes when applied, a state it restores) reach the parameters
+//   through the client's own write, never reported back; getParameter answers a write
+//   not yet applied.
 // - The holder's own writes set the parameter (reported), the model and the undo history
 //   at once; a handler runs after the write that caused it has returned.
 // - The queue holds 8192 writes. When it is full a writer that is no audio thread applies
