@@ -3,6 +3,9 @@
 #include <JuceHeader.h>
 #include <gtest/gtest.h>
 #include <functional>
+#include <stdexcept>
+#include <stdlib.h>
+#include <string>
 
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
@@ -13,14 +16,17 @@
 namespace kypreset
 {
 // A fresh folder under the system's temporary folder, removed with everything in it
-// (symbolic links are removed, not followed).
+// (symbolic links are removed, not followed). Made by mkdtemp: test processes running side
+// by side never share one (a name found free and then created could be taken in between).
 struct ScopedFolder
 {
     ScopedFolder()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("kyzan-presets", {}, false);
-        folder.createDirectory();
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("kyzan-presets-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("no temporary folder: " + pattern);
+        folder = juce::File (pattern);
     }
     ~ScopedFolder() { folder.deleteRecursively (false); }
 

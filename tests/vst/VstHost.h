@@ -15,6 +15,8 @@
 #include <utility>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -260,7 +262,8 @@ inline std::vector<char> chunkOf (Host& host)
 inline std::string chunkAttribute (const std::vector<char>& chunk, const std::string& name,
                                    const std::vector<std::string>& path = {})
 {
-    const std::string text (chunk.begin(), chunk.end());
+    // A view, not a copy: the burst tests read thousands of values from one chunk.
+    const std::string_view text (chunk.data(), chunk.size());
     size_t at = text.find ("<KYZANVELL");
     for (const auto& element : path)
     {
@@ -279,7 +282,7 @@ inline std::string chunkAttribute (const std::vector<char>& chunk, const std::st
     if (found == std::string::npos || found > end)
         return {};
     const auto valueStart = found + key.size();
-    return text.substr (valueStart, text.find ('"', valueStart) - valueStart);
+    return std::string (text.substr (valueStart, text.find ('"', valueStart) - valueStart));
 }
 
 // An attribute that holds a number, as a float (not a number when absent).
