@@ -899,20 +899,34 @@ struct TwoEditors
     }
 
     // The first editor and whatever window of the plugin is open besides, painted anew
-    // (as when a window that covered them goes away) and read from the screen.
+    // (as when a window that covered them goes away) and read from the screen once two
+    // reads 300 ms apart agree (a slow machine may still be painting after the first).
     std::vector<unsigned int> firstRepainted()
     {
         firstWindow->exposePlugin();
         for (const auto& a : pluginWindows())
             hostwindow::exposeWindow (a.id);
-        idle (first, *firstWindow, 400);
 
-        auto pixels = editorPixels (*firstWindow, w, h);
-        for (const auto& a : pluginWindows())
+        const auto read = [&]
         {
-            std::vector<unsigned int> rgb;
-            firstWindow->grab (a.x, a.y, a.width, a.height, rgb);
-            pixels.insert (pixels.end(), rgb.begin(), rgb.end());
+            idle (first, *firstWindow, 300);
+            auto pixels = editorPixels (*firstWindow, w, h);
+            for (const auto& a : pluginWindows())
+            {
+                std::vector<unsigned int> rgb;
+                firstWindow->grab (a.x, a.y, a.width, a.height, rgb);
+                pixels.insert (pixels.end(), rgb.begin(), rgb.end());
+            }
+            return pixels;
+        };
+        auto pixels = read();
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+             std::chrono::steady_clock::now() < deadline;)
+        {
+            auto again = read();
+            if (again == pixels)
+                break;
+            pixels = std::move (again);
         }
         return pixels;
     }
