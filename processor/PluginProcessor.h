@@ -19,25 +19,23 @@
 //
 // Thread contract (the one place it is written):
 // - The model lock (ScopedModelLock, recursive) guards the whole model: values, snapshot
-//   trees, names, the undo history. Its holder owns it, on any thread but an audio thread.
-// - A parameter write the holder does not make is recorded, in order, with its value and
-//   time: a host's by the module's entry (hostWrite, every one), any other by the parameter
-//   itself (a control's). Recording never waits, locks or allocates; the engine takes the
-//   value at once. Nothing is applied inside a listener call of the framework's.
+//   trees, names, the undo history. Its holder may be any thread but an audio thread.
+// - Every parameter write the holder does not make (a host's, at the module's entry; a
+//   control's, by the parameter) is recorded in order with its value and time, without
+//   waiting, locking or allocating; the engine takes the value at once.
 // - The holder applies recorded writes in order: at each outermost acquisition that waits
-//   (state calls, editor operations, undo, redo) and on the message thread in slices of
-//   10 ms at least 10 ms apart (also right after a host's write there). A run of one
-//   parameter's writes keeps its last; a write of (within 1e-6 of) the model's own value
-//   does nothing.
-// - A host's values (its writes when applied, a state it restores) reach the parameters
-//   through the client's own write, never reported back; getParameter answers a write
-//   not yet applied.
-// - The holder's own writes set the parameter (reported), the model and the undo history
-//   at once; a handler runs after the write that caused it has returned.
-// - The queue holds 8192 writes. When it is full a writer that is no audio thread applies
-//   it if it gets the lock within 50 ms; otherwise the write waits apart (its last value per
-//   parameter) and is applied after the queue, losing its order among other parameters.
-// - Audio threads only record and play. While nothing changes the message thread does no
+//   and on the message thread in 10 ms slices at least 10 ms apart (also right after a
+//   host's write there). A run of one parameter's writes keeps its last; a value within
+//   1e-6 of the model's does nothing. Nothing is applied inside a listener call of the
+//   framework's; a handler runs after the write that caused it has returned.
+// - The holder's own writes set the parameter (told to the host), the model and the undo
+//   history at once.
+// - A host's values (its writes, a state it restores) reach the parameters through the
+//   client's own write, never reported back; getParameter answers a write not yet applied.
+// - The queue holds 8192 writes. When full, a writer that is no audio thread applies it if
+//   it gets the lock within 50 ms; otherwise the write waits apart (its parameter's last
+//   value) and is applied after the queue, out of order among parameters.
+// - Audio threads only record and play; while nothing changes the message thread does no
 //   model work.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
