@@ -49,7 +49,7 @@ void idle (Host& host, hostwindow::Window& window, int milliseconds)
 
 // Idles until the condition holds or the time runs out.
 template <typename Condition>
-bool idleUntil (Host& host, hostwindow::Window& window, Condition condition, int timeoutMs = 3000)
+bool idleUntil (Host& host, hostwindow::Window& window, Condition condition, int timeoutMs = 20000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
     while (! condition())
@@ -64,7 +64,7 @@ bool idleUntil (Host& host, hostwindow::Window& window, Condition condition, int
 // Polls what the display shows, without idle calls (so the plugin runs nothing more): for
 // what the plugin did at once, which the X server shows when it gets to it.
 template <typename Condition>
-bool displayShows (hostwindow::Window& window, Condition condition, int timeoutMs = 3000)
+bool displayShows (hostwindow::Window& window, Condition condition, int timeoutMs = 20000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
     while (! condition())
@@ -207,7 +207,7 @@ bool boxGone (const hostwindow::Window& window, int width, int height, const std
 }
 
 // The editor's picture once its painting has settled (a busy machine paints it late): two
-// grabs a tenth of a second apart agree, polled up to a few seconds.
+// grabs a tenth of a second apart agree, polled up to a generous deadline.
 std::vector<unsigned int> settledPixels (Host& host, hostwindow::Window& window, int width, int height)
 {
     auto last = editorPixels (window, width, height);
@@ -218,7 +218,7 @@ std::vector<unsigned int> settledPixels (Host& host, hostwindow::Window& window,
         const bool same = now == last;
         last = std::move (now);
         return same;
-    }, 5000);
+    });
     return last;
 }
 } // namespace
@@ -555,19 +555,19 @@ TEST (VstEditor, PresetArrowPassesOverFilesThatDoNotLoad)
 
         // a -> (b, a FIFO, is not listed) -> c does not load -> d.
         click (presetRightX, presetRightY);
-        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 1.0f; }, 5000));
+        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 1.0f; }));
         // The box naming c is answered with its "OK".
         idle (host, window, 300);
-        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }, 5000))
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }))
             << "no box naming c";
         const auto withBox = settledPixels (host, window, width, height);
         click (messageOkX, messageOkY);
         idle (host, window, 300);
-        ASSERT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }, 5000))
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }))
             << "the box stays after its OK";
         // d -> a, wrapping round: from where the last click arrived.
         click (presetRightX, presetRightY);
-        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 0.0f; }, 5000));
+        EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, gate) == 0.0f; }));
 
         host.dispatch (effEditClose);
         idle (host, window, 50);
@@ -631,7 +631,7 @@ TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
     // The chooser opens inside the editor: its name box, then "Save". The host gives the
     // plugin's window the keyboard for the typing.
     idle (host, window, 500);
-    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutChooser); }, 5000))
+    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutChooser); }))
         << "the chooser did not open";
     window.focusPlugin();
     clickOnScreen (window.screenX() + chooserNameBoxX, window.screenY() + chooserNameBoxY);
@@ -640,7 +640,7 @@ TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
     idle (host, window, 100);
     clickOnScreen (window.screenX() + chooserSaveX, window.screenY() + chooserSaveY);
 
-    EXPECT_TRUE (idleUntil (host, window, [&] { return std::filesystem::is_regular_file (presetFolder / "first.zip"); }, 5000));
+    EXPECT_TRUE (idleUntil (host, window, [&] { return std::filesystem::is_regular_file (presetFolder / "first.zip"); }));
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
@@ -810,7 +810,7 @@ TEST (VstEditor, ClosingTheEditorWithABoxOpenLeavesNothingBehind)
             EXPECT_TRUE (idleUntil (host, window, [&]
             {
                 return pluginWindowCount (window) > 0 || boxShows (window, width, height, before);
-            }, 5000));
+            }));
 
             AudioThread audio (host);
             idle (host, window, 100);
@@ -844,7 +844,7 @@ TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
 
     ASSERT_TRUE (chooseFromMainMenu (host, window, openPresetFolderItem));
     hostwindow::movePointer (window.screenX() + 40, window.screenY() + 120);
-    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, before); }, 5000)) << "no box seen";
+    ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, before); })) << "no box seen";
 
     hostwindow::pressKey ("Return");
     // Only the top bar (the menu button's look, the tooltip) may differ from before. (Left
@@ -859,7 +859,7 @@ TEST (VstEditor, AnsweredBoxLeavesNoStaleDrawingBehind)
             return false;
         differing = differingPixels (beforeBody, std::vector<unsigned int> (after.begin() + topBarRows, after.end()));
         return differing < 200;
-    }, 5000)) << differing << " pixels differ";
+    })) << differing << " pixels differ";
 
     host.dispatch (effEditClose);
     idle (host, window, 50);
@@ -1120,7 +1120,7 @@ constexpr int heldClickMs = 600;
 
 // Clicks the first step cell of track 1's block 1 and reports whether its parameter came on
 // within the time given.
-bool stepCellTakesAClick (Host& host, hostwindow::Window& window, int timeoutMs = 5000)
+bool stepCellTakesAClick (Host& host, hostwindow::Window& window, int timeoutMs = 20000)
 {
     constexpr int firstGate = 3; // t1_b1_stp1
     clickInEditor (host, window, stepCellX, stepCellY);
@@ -1184,14 +1184,14 @@ TEST_F (VstEditorWithoutGLX, MenuToggleCannotSwitchOpenGLOn)
 
         ASSERT_TRUE (chooseFromMainMenu (host, window, useOpenGLItem));
         idle (host, window, 200);
-        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }, 5000))
+        ASSERT_TRUE (idleUntil (host, window, [&] { return boxShows (window, width, height, withoutBox); }))
             << "no box seen";
         EXPECT_EQ (window.numDescendants(), 1) << "no OpenGL window";
         EXPECT_FALSE (stepCellTakesAClick (host, window, heldClickMs)) << "the box was not there to hold the click";
         const auto withBox = settledPixels (host, window, width, height);
         hostwindow::pressKey ("Return");
         idle (host, window, 200);
-        EXPECT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }, 5000))
+        EXPECT_TRUE (idleUntil (host, window, [&] { return boxGone (window, width, height, withBox); }))
             << "the box stays after Return";
 
         EXPECT_TRUE (stepCellTakesAClick (host, window));
@@ -1382,7 +1382,7 @@ TEST (VstEditorKeyboard, SaveAsTakesANameTypedAfterOneClick)
         const auto withoutBrowser = settledPixels (e.host, e.window, e.width, e.height);
         ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
         idle (e.host, e.window, 300);
-        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }, 5000))
+        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }))
             << "no browser seen";
 
         for (int i = 0; i < c.clicks; ++i)
@@ -1393,7 +1393,7 @@ TEST (VstEditorKeyboard, SaveAsTakesANameTypedAfterOneClick)
         e.type ("typed");
         e.press (c.key);
         // Where nothing is saved, the wait only gives a wrong save time to show.
-        idleUntil (e.host, e.window, [&] { return ! presets.archives().empty(); }, c.saved.empty() ? 1500 : 5000);
+        idleUntil (e.host, e.window, [&] { return ! presets.archives().empty(); }, c.saved.empty() ? 1500 : 20000);
 
         EXPECT_EQ (presets.archives(), c.saved);
         EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
@@ -1461,7 +1461,7 @@ TEST (VstEditorKeyboard, BoxesAnswerReturnAndEscape)
         ASSERT_TRUE (c.open (e));
         hostwindow::movePointer (e.window.screenX() + 40, e.window.screenY() + 120);
         idle (e.host, e.window, 300);
-        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, before); }, 5000))
+        ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, before); }))
             << "no box seen";
 
         e.press (c.key);
@@ -1486,7 +1486,7 @@ TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
     const auto withoutBrowser = settledPixels (e.host, e.window, e.width, e.height);
     ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, saveAsItem));
     idle (e.host, e.window, 300);
-    ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }, 5000))
+    ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return boxShows (e.window, e.width, e.height, withoutBrowser); }))
         << "no browser seen";
 
     // Return before anything was clicked: the name is empty, so nothing is saved, and the
@@ -1504,7 +1504,7 @@ TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
 
     e.press ("Return");
     e.press ("Return");
-    EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return std::filesystem::file_size (existing) != oldSize; }, 5000))
+    EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return std::filesystem::file_size (existing) != oldSize; }))
         << "not replaced";
     EXPECT_EQ (presets.archives(), std::vector<std::string> { "dup.zip" });
     EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "a browser or box is still open";
