@@ -13,7 +13,7 @@ inline void pumpMessages (int milliseconds)
 }
 
 // Pumps the message loop until the condition holds or the time runs out.
-inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = 2000)
+inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = 20000)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())

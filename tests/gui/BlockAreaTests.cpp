@@ -59,14 +59,14 @@ TEST (KyZAN_ChainerSeqMode_MainPanel, OutlineFollowsASequenceOfEnginePositions)
     {
         const auto expected = OutlineState { { st.block, st.step } }; // exactly one outline
         engineValue = st.number;
-        EXPECT_TRUE (fx.pumpUntil ([&] { return outlines (area) == expected; }, 500))
+        EXPECT_TRUE (fx.pumpUntil ([&] { return outlines (area) == expected; }))
             << st.number.toString() << " -> " << describe (outlines (area));
     }
 
     // Two changes before delivery: one call that sees the latest number.
     engineValue = 12;
     engineValue = 33;
-    EXPECT_TRUE (fx.pumpUntil ([&] { return outlines (area) == OutlineState { { 3, 3 } }; }, 500));
+    EXPECT_TRUE (fx.pumpUntil ([&] { return outlines (area) == OutlineState { { 3, 3 } }; }));
 
     // Nothing the area does writes a parameter.
     EXPECT_EQ (fx.totalWrites(), 0);
@@ -120,7 +120,7 @@ TEST (KyZAN_ChainerSeqMode_MainPanel, OutlineFollowsThePlayingEngine)
         const auto [block, step] = KyZAN_ChainerSeqMode_MainPanel::decodeStepPos (
             processor.engine_->seqBlocks_[0]->stepPos_.getValue().toString().getIntValue());
         const auto expected = OutlineState { { block, step } };
-        ASSERT_TRUE (fx.pumpUntil ([&] { return outlines (area) == expected; }, 500))
+        ASSERT_TRUE (fx.pumpUntil ([&] { return outlines (area) == expected; }))
             << "engine at " << block << "," << step << "; area shows " << describe (outlines (area));
         seen.insert ({ block, step });
     }

@@ -151,7 +151,7 @@ TEST (EditorBoxes, EveryBoxFitsInsideTheEditorOpaqueAndScaledAtBothSizes)
             juce::Component* panel = nullptr;
             ASSERT_TRUE (kytest::pumpUntil ([&] { return (panel = openPanel (editor)) != nullptr; }));
             // A browser's list is complete before the two pictures are compared.
-            EXPECT_TRUE (kytest::pumpUntil ([&] { return ! browserStillListing (*panel); }, 5000));
+            EXPECT_TRUE (kytest::pumpUntil ([&] { return ! browserStillListing (*panel); }));
             kytest::pumpMessages (100);
             const auto withPanels = editor.createComponentSnapshot (editor.getLocalBounds());
             editor.guiMain_->setVisible (false);

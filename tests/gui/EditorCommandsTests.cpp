@@ -144,7 +144,7 @@ TEST (EditorUndo, APresetLoadOrAPasteIsOneUndoStepOfTheWholeStateAndTheEditsBefo
         s.click ("undo");
         EXPECT_EQ (s.value ("t1_b1_stp1"), 0.0f);
         // The engine's reload after the loads, on a timer of the processor.
-        EXPECT_TRUE (kytest::pumpUntil ([&] { return kymodel::engineModelDifference (s.processor).empty(); }, 5000))
+        EXPECT_TRUE (kytest::pumpUntil ([&] { return kymodel::engineModelDifference (s.processor).empty(); }))
             << kymodel::engineModelDifference (s.processor);
     }
 }

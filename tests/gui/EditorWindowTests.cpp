@@ -75,7 +75,7 @@ struct ResizeClock : juce::ComponentListener
 // Pumps until the timer has gone off.
 void waitForSizeMemory (KyzanvellAudioProcessorEditor& editor)
 {
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return ! editor.isTimerRunning (PluginEditorBase::sizeTimerId); }, 10000))
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return ! editor.isTimerRunning (PluginEditorBase::sizeTimerId); }))
         << "the size memory's timer never went off";
 }
 
@@ -83,7 +83,7 @@ void waitForSizeMemory (KyzanvellAudioProcessorEditor& editor)
 // (taken at the last resize, or before it) until that was seen.
 double waitUntilStored (KyzanvellAudioProcessor& processor, int width, double sinceMs)
 {
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return processor.windowWidth_ == width; }, 10000))
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return processor.windowWidth_ == width; }))
         << "stored " << processor.windowWidth_ << ", never " << width;
     return nowMs() - sinceMs;
 }
@@ -255,11 +255,11 @@ TEST (EditorWindow, TooltipBarShowsTheTipUnderTheRealPointer)
     auto& menu = editor->guiMain_->pluginMenuPanel_->menuButton_;
 
     kymouse::moveTo (menu, menu.getLocalBounds().getCentre());
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText() == "plugin menu"; }, 1000));
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText() == "plugin menu"; }));
 
     // The header's lettering has no tooltip: the bar empties.
     kymouse::moveTo (*editor->guiMain_, { 4, 2 });
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText().isEmpty(); }, 1000));
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText().isEmpty(); }));
 }
 
 TEST (EditorWindow, StepCountChangeReachesTheMultiSliderColumns)
@@ -324,12 +324,12 @@ TEST (EditorWindow, OpensAndPaintsWithAndWithoutOpenGL)
         ASSERT_TRUE (kytest::pumpUntil ([&]
         {
             return kymouse::grabScreen (origin.x, origin.y + 250, 10, 1, rgb) && rgb[5] == 0x3f3f3f;
-        }, 3000)) << "openGL " << openGL << ": " << std::hex << (rgb.empty() ? 0u : rgb[5]);
+        })) << "openGL " << openGL << ": " << std::hex << (rgb.empty() ? 0u : rgb[5]);
 
         if (openGL)
         {
             // The render thread has made its native context.
-            EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->openGLContext_.getRawContext() != nullptr; }, 3000));
+            EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->openGLContext_.getRawContext() != nullptr; }));
             editor->setRenderingEngine (0);
             EXPECT_FALSE (editor->openGLContext_.isAttached());
             kytest::pumpMessages (50);

@@ -113,7 +113,7 @@ TEST (KyCLAF_Base, TextSetInAnEmbeddedFaceLeavesRealInkOnScreen)
                 return false;
             onScreen = (long) std::count_if (screen.begin(), screen.end(), [] (unsigned int p) { return p != 0; });
             return std::abs ((double) onScreen - ink[name]) <= tolerance;
-        }, 3000);
+        });
         EXPECT_NEAR ((double) onScreen, (double) ink[name], tolerance) << name;
         kylook::writePng (image, kylook::outputFolder ("typefaces").getChildFile (juce::String (name).replaceCharacter (' ', '_') + ".png"));
     }

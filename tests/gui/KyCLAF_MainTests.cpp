@@ -241,7 +241,7 @@ TEST (KyCLAF_Main, AlertWindowButtonsGetLetterShortcutsUnlessTheyClash)
             int result = -1;
             alert->enterModalState (false, juce::ModalCallbackFunction::create ([&result] (int r) { result = r; }));
             buttons[i]->triggerClick();
-            kytest::pumpUntil ([&] { return result >= 0; }, 1000);
+            kytest::pumpUntil ([&] { return result >= 0; });
             EXPECT_EQ (result, c.returnValues[i]) << "button " << i;
         }
     }

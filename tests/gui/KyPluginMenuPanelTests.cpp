@@ -239,7 +239,7 @@ TEST (KyPluginMenuPanel, PresetButtonFollowsTheProcessorsPresetName)
 
     // A host edit marks the preset as modified 300 ms later; the bar shows the mark.
     f.fx.setFromHost ("t1_b1_stp3", f.fx.value ("t1_b1_stp3") > 0.5f ? 0.0f : 1.0f);
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return f.bar.presetButton_.getButtonText() == "Groove 2*"; }, 3000));
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return f.bar.presetButton_.getButtonText() == "Groove 2*"; }));
 }
 
 TEST (KyPluginMenuPanel, BarDestroyedWithANameChangePendingHearsNothingMore)

@@ -362,7 +362,7 @@ TEST (KyZAN_MsliderBlockUnit, ButtonsReportOncePerClickAndRepeatWhileHeld)
             const auto pressedAt = nowMs();
             kymouse::press();
             kymouse::release();
-            ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }, 5000));
+            ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }));
             const auto clickMs = nowMs() - pressedAt;
             EXPECT_EQ (kinds.releases, 1);
             if (clickMs < quickClickMs)
@@ -377,14 +377,14 @@ TEST (KyZAN_MsliderBlockUnit, ButtonsReportOncePerClickAndRepeatWhileHeld)
         // Held for a second: the repeats, then one more report on release. (A click too
         // quick to be drawn pressed flashes the button down a moment; the framework's flash
         // timer would stop the repeats of a press made meanwhile.)
-        ASSERT_TRUE (fx.pumpUntil ([&] { return ! button.isDown(); }, 5000));
+        ASSERT_TRUE (fx.pumpUntil ([&] { return ! button.isDown(); }));
         recorder.ids.clear();
         ReportKinds kinds (button);
         const auto pressedAt = nowMs();
         kymouse::press();
         fx.pump (1000);
         kymouse::release();
-        ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }, 5000));
+        ASSERT_TRUE (fx.pumpUntil ([&] { return kinds.releases > 0; }));
         const auto heldMs = nowMs() - pressedAt;
         EXPECT_GE (kinds.repeats, c.fewestRepeats);
         EXPECT_LE (kinds.repeats, (int) std::ceil (c.mostRepeats * juce::jmax (1.0, heldMs / 1000.0))) << heldMs << " ms";

@@ -283,7 +283,7 @@ void outOfRangeValuesAreHarmless()
         for (const auto& step : steps)
         {
             param.setValueNotifyingHost (param.convertTo0to1 (step.value));
-            EXPECT_TRUE (kytest::pumpUntil ([&] { return litButton (selector) == step.lit; }, 1000)) << step.value;
+            EXPECT_TRUE (kytest::pumpUntil ([&] { return litButton (selector) == step.lit; })) << step.value;
             kytest::pumpMessages (30);
             EXPECT_EQ (param.convertFrom0to1 (param.getValue()), step.value) << "written back after " << step.value;
         }

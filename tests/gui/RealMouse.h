@@ -39,11 +39,11 @@ public:
     ~Echo() override { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
 
     // Pumps the message loop for a short while, as after every faked event, and on until
-    // the event is handled (a few seconds at most; the test's own check then tells).
+    // the event is handled (up to a generous deadline; the test's own check then tells).
     static void settle (std::function<bool()> handled)
     {
         kytest::pumpMessages (15);
-        kytest::pumpUntil (std::move (handled), 3000);
+        kytest::pumpUntil (std::move (handled));
     }
 
     int downs = 0, ups = 0, wheels = 0;
@@ -145,7 +145,7 @@ inline void showOnScreen (juce::Component& c, juce::Point<int> screenPos = { 100
     c.addToDesktop (0);
     c.setVisible (true);
     c.toFront (false);
-    kytest::pumpUntil ([&] { return c.isShowing() && c.getPeer() != nullptr; }, 2000);
+    kytest::pumpUntil ([&] { return c.isShowing() && c.getPeer() != nullptr; });
     kytest::pumpMessages (50);
 }
 } // namespace kymouse

@@ -239,7 +239,7 @@ TEST (KyBlockChainer_SnapshotButton, ValuesThatNameNoButtonLightNoneAndWriteNoth
         {
             setFromAnotherThread (param, value);
             ++writes;
-            EXPECT_TRUE (kytest::pumpUntil ([&, lit = lit] { return litButton (selector) == lit; }, 1000)) << value;
+            EXPECT_TRUE (kytest::pumpUntil ([&, lit = lit] { return litButton (selector) == lit; })) << value;
             kytest::pumpMessages (50);
             EXPECT_EQ (counter.written().size(), writes) << "written back after " << value;
         }

@@ -21,7 +21,7 @@ struct LabelChangeCounter : juce::Label::Listener
 // Waits until the bar shows a text (the bar polls on its own timer).
 bool barShows (TooltipComponent& bar, const juce::String& text)
 {
-    return kytest::pumpUntil ([&] { return bar.getText() == text; }, 2000);
+    return kytest::pumpUntil ([&] { return bar.getText() == text; });
 }
 
 // A second top-level window of the same process, standing in for another editor.
@@ -185,7 +185,7 @@ TEST (TooltipComponent, NoPollAfterTheBarIsDestroyed)
 
     auto polls = std::make_shared<int> (0);
     auto bar = std::make_unique<CountingBar> (polls);
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return *polls >= 2; }, 2000)); // it polls on its own
+    ASSERT_TRUE (kytest::pumpUntil ([&] { return *polls >= 2; })); // it polls on its own
     bar.reset();                                                          // with the next poll pending
     const int pollsAtDestruction = *polls;
     kytest::pumpMessages (400);

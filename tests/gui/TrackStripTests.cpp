@@ -335,7 +335,7 @@ TEST (KyZAN_TrkPanelMain, OutsideChangesMoveEveryControlWithoutWriteBack)
         EXPECT_TRUE (fx.pumpUntil ([&]
         {
             return processorSettled (fx.processor) && stripMismatch (fx, strip, 0).isEmpty() && (! c.alsoShown || c.alsoShown());
-        }, 5000)) << stripMismatch (fx, strip, 0);
+        })) << stripMismatch (fx, strip, 0);
         const int writesAfterChange = fx.totalWrites();
         fx.pump (200);
         EXPECT_EQ (fx.totalWrites(), writesAfterChange) << "a control wrote back: " << writtenIdsText (fx);

@@ -77,6 +77,13 @@ bool displayShows (hostwindow::Window& window, Condition condition, int timeoutM
     return true;
 }
 
+// The settings file the module reads when it is created and writes when it is closed.
+std::filesystem::path settingsFile()
+{
+    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
+    return std::filesystem::path (configHome != nullptr ? configHome : "/tmp") / "Tesmaro" / "KY-ZAN_vell.ini";
+}
+
 // The size the plugin's editor asks for (effEditGetRect).
 std::pair<int, int> editorSize (Host& host)
 {
@@ -315,21 +322,26 @@ void dragResizeCorner (Host& host, hostwindow::Window& window, int width, int he
 // window to the new size, at the editor's fixed ratio.
 TEST (VstEditor, CornerDragAsksTheHostForTheNewSize)
 {
-    Host host (KYZAN_VST_MODULE);
-    const auto [width, height] = editorSize (host);
-    hostwindow::Window window (windowX, windowY, width, height);
-    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
-    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+    {
+        Host host (KYZAN_VST_MODULE);
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
 
-    dragResizeCorner (host, window, width, height);
-    idle (host, window, 50);
+        dragResizeCorner (host, window, width, height);
+        idle (host, window, 50);
 
-    EXPECT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
-    EXPECT_EQ (host.requestedHeight, 373);
-    EXPECT_EQ (editorSize (host), std::make_pair (1000, 373));
+        EXPECT_TRUE (idleUntil (host, window, [&] { return host.requestedWidth == 1000; }));
+        EXPECT_EQ (host.requestedHeight, 373);
+        EXPECT_EQ (editorSize (host), std::make_pair (1000, 373));
 
-    host.dispatch (effEditClose);
-    idle (host, window, 50);
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
+    }
+    // A slow machine gives the editor time to remember the new size: the next test's
+    // editor would open at it.
+    std::filesystem::remove (settingsFile());
 }
 
 // With OpenGL chosen in the settings file the editor renders through OpenGL (Mesa's
@@ -1100,13 +1112,6 @@ TEST (VstEditor, ClosingThePluginWithItsEditorOpenWhilePlaying)
 
 namespace
 {
-// The settings file the module reads when it is created and writes when it is closed.
-std::filesystem::path settingsFile()
-{
-    const char* configHome = std::getenv ("XDG_CONFIG_HOME");
-    return std::filesystem::path (configHome != nullptr ? configHome : "/tmp") / "Tesmaro" / "KY-ZAN_vell.ini";
-}
-
 bool settingsSayOpenGL()
 {
     std::ifstream in (settingsFile());

@@ -401,7 +401,8 @@ TEST (VstHostWriteQueue, ABacklogOfSwitchesIsTakenInWithoutFreezingAnIdleCall)
     double longestIdle = 0.0;
     const auto start = Clock::now();
     bool takenIn = false;
-    while (! takenIn && msSince (start) < 120000.0)
+    // A generous deadline: a sanitizer build beside busy processes took over two minutes.
+    while (! takenIn && msSince (start) < 600000.0)
     {
         const auto before = Clock::now();
         host.dispatch (effEditIdle);
