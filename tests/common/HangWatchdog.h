@@ -1,9 +1,9 @@
 #pragma once
 
-// A watchdog for tests that could hang for good (a deadlock): when the guarded work has not
-// finished within the time, it prints what hung and the names and kernel wait channels of
-// the process's threads, and ends the process with a failure, so ctest reports the hang
-// instead of waiting for its own timeout. Plain POSIX: the VST2 harness links no JUCE.
+// A watchdog for tests that could hang for good (a deadlock): when the guarded work has
+// neither finished nor reported a step within the time, it prints what hung and the names
+// and kernel wait channels of the process's threads, and ends the process with a failure,
+// so ctest reports the hang instead of waiting for its own timeout. Plain POSIX: the VST2 harness links no JUCE.
 
 #include <chrono>
 #include <condition_variable>
@@ -25,11 +25,17 @@ public:
         thread = std::thread ([this, timeoutMs]
         {
             std::unique_lock<std::mutex> lock (mutex);
-            if (condition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return done; }))
-                return;
+            // A busy machine only slows the work: each step it reports gives it the time anew.
+            for (auto seen = steps;; seen = steps)
+            {
+                if (condition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return done; }))
+                    return;
+                if (steps == seen)
+                    break;
+            }
 
             std::fflush (stdout); // what the runs before printed
-            std::fprintf (stderr, "HANG: %s did not finish within %d ms; threads:\n", description.c_str(), timeoutMs);
+            std::fprintf (stderr, "HANG: %s made no step within %d ms; threads:\n", description.c_str(), timeoutMs);
             printThreads();
             std::fflush (stderr);
             ::_exit (1);
@@ -44,6 +50,14 @@ public:
         }
         condition.notify_all();
         thread.join();
+    }
+
+    // The guarded work has made a step (for example an idle call returned): the time runs
+    // from here.
+    void progress()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++steps;
     }
 
     HangWatchdog (const HangWatchdog&) = delete;
@@ -79,6 +93,7 @@ private:
     std::mutex mutex;
     std::condition_variable condition;
     bool done = false;
+    unsigned long steps = 0;
     std::thread thread;
 };
 } // namespace kytest

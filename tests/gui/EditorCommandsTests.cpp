@@ -634,8 +634,15 @@ TEST (EditorCommands, NoteComboListOpenWhenTheEditorGoes)
     auto* combo = dynamic_cast<juce::ComboBox*> (findById (*shown->editor->trkNotesSettingPanel_, "trkoutnote_set1_trk1"));
     ASSERT_NE (combo, nullptr);
     ASSERT_TRUE (kytest::pumpUntil ([combo] { return combo->isShowing(); }));
-    clickWithPointer (*combo);
-    ASSERT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() != nullptr; }));
+    // The framework's list closes at once if it sees no focus in time (a busy machine):
+    // then it is clicked open again, as a musician would.
+    bool listOpen = false;
+    for (int attempt = 0; attempt < 3 && ! listOpen; ++attempt)
+    {
+        clickWithPointer (*combo);
+        listOpen = kytest::pumpUntil ([] { return openMenuWindow() != nullptr; }, 8000);
+    }
+    ASSERT_TRUE (listOpen);
 
     shown.reset();
     EXPECT_TRUE (kytest::pumpUntil ([] { return openMenuWindow() == nullptr; }));

@@ -1,7 +1,7 @@
 // Host writes from a thread of the host's own while the editor is open: the host's GUI
 // thread runs the plugin's message loop through effEditIdle, the audio thread plays. No
-// case may hang; each run is guarded by a watchdog that fails a hang (KYZAN_STRESS_RUNS,
-// KYZAN_STRESS_SECONDS lengthen the runs).
+// case may hang; each run is guarded by a watchdog that fails a hang, an idle call that
+// never returns included (KYZAN_STRESS_RUNS, KYZAN_STRESS_SECONDS lengthen the runs).
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "HostWindow.h"
@@ -49,7 +49,7 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
         for (int run = 0; run < runs; ++run)
         {
             SCOPED_TRACE (c.what);
-            const kytest::HangWatchdog watchdog (std::string (c.what) + " with the editor open", seconds * 1000 + 30000);
+            kytest::HangWatchdog watchdog (std::string (c.what) + " with the editor open", seconds * 1000 + 30000);
 
             vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
             auto* effect = host.effect;
@@ -63,6 +63,7 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
             hostwindow::Window window (120, 140, rect->right - rect->left, rect->bottom - rect->top);
             ASSERT_TRUE (window.isOpen());
             host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+            watchdog.progress();
 
             std::atomic<bool> stop { false };
             std::thread writer ([&]
@@ -92,6 +93,7 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
             while (std::chrono::steady_clock::now() < end)
             {
                 host.dispatch (effEditIdle);
+                watchdog.progress();
                 window.pumpEvents();
                 std::this_thread::sleep_for (std::chrono::milliseconds (15));
             }

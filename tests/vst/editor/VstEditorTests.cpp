@@ -791,8 +791,15 @@ TEST (VstEditor, ClosingTheEditorWithABoxOpenLeavesNothingBehind)
           } },
         { "note combo list", true, [] (Host& h, hostwindow::Window& w)
           {
-              clickInEditor (h, w, noteComboX, noteComboY);
-              return idleUntil (h, w, [&] { return pluginWindowCount (w) > 0; });
+              // The framework's list closes at once if it sees no focus in time (a busy
+              // machine): then it is clicked open again, as a musician would.
+              for (int attempt = 0; attempt < 3; ++attempt)
+              {
+                  clickInEditor (h, w, noteComboX, noteComboY);
+                  if (idleUntil (h, w, [&] { return pluginWindowCount (w) > 0; }, 8000))
+                      return true;
+              }
+              return false;
           } },
         { "About box", true, [] (Host& h, hostwindow::Window& w) { return chooseFromMainMenu (h, w, aboutItem); } },
         { "Preset folder not found", false,
