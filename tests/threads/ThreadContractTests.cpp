@@ -104,7 +104,8 @@ TEST (ThreadContract, AnUndoOrRedoPressedWhileOrJustAfterAHostRestoresAStateLeav
     {
         const bool redo = round % 2 == 1;
         SCOPED_TRACE (juce::String (redo ? "redo" : "undo") + ", round " + juce::String (round));
-        const kytest::HangWatchdog watchdog ("an undo against a host's restore", 30000);
+        // Generous: a ThreadSanitizer build beside busy processes took over 30 s for a round.
+        const kytest::HangWatchdog watchdog ("an undo against a host's restore", 180000);
         KyzanvellAudioProcessor p;
 
         // A preset loaded in the editor (one undo step); for a redo, undone already.
