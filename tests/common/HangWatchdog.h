@@ -3,7 +3,8 @@
 // A watchdog for tests that could hang for good (a deadlock): when the guarded work has
 // neither finished nor reported a step within the time, it prints what hung and the names
 // and kernel wait channels of the process's threads, and ends the process with a failure,
-// so ctest reports the hang instead of waiting for its own timeout. Plain POSIX: the VST2 harness links no JUCE.
+// so ctest reports the hang instead of waiting for its own timeout. Plain POSIX: the VST2
+// harness links no JUCE.
 
 #include <chrono>
 #include <condition_variable>
@@ -25,7 +26,8 @@ public:
         thread = std::thread ([this, timeoutMs]
         {
             std::unique_lock<std::mutex> lock (mutex);
-            // A busy machine only slows the work: each step it reports gives it the time anew.
+            // A busy machine only slows the work: a step reported within a period earns it
+            // another period, so a hang is reported within two periods of the last step.
             for (auto seen = steps;; seen = steps)
             {
                 if (condition.wait_for (lock, std::chrono::milliseconds (timeoutMs), [this] { return done; }))
@@ -52,8 +54,7 @@ public:
         thread.join();
     }
 
-    // The guarded work has made a step (for example an idle call returned): the time runs
-    // from here.
+    // The guarded work has made a step (for example an idle call returned).
     void progress()
     {
         const std::lock_guard<std::mutex> lock (mutex);

@@ -12,8 +12,12 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// How long a wait for another thread or the message loop polls: generous, since a sanitizer
+// build beside busy processes runs many times slower than an idle machine.
+constexpr int waitDeadlineMs = 20000;
+
 // Pumps the message loop until the condition holds or the time runs out.
-inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = 20000)
+inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = waitDeadlineMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
     while (! condition())

@@ -110,7 +110,7 @@ public:
         host.join();
     }
 
-    static bool pumpUntil (std::function<bool()> condition, int timeoutMs = 20000)
+    static bool pumpUntil (std::function<bool()> condition, int timeoutMs = kytest::waitDeadlineMs)
     {
         return kytest::pumpUntil (std::move (condition), timeoutMs);
     }
