@@ -21,7 +21,13 @@ KYZAN_BUILD_DIR="$sanitize_dir" KYZAN_BUILD_TYPE=Debug bash scripts/build.sh -DK
 # The DAW test loads the module into a host that carries no sanitizer runtime: it runs in
 # the plain build above only.
 echo "== Sanitizer run: the DAW integration test (label daw) is skipped here, it ran above"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+# intercept_tls_get_addr=0: this compiler's leak checker guesses the layout of a module's
+# thread-local block from its address, and a block that happens to sit 16 bytes into a page
+# (about one in 128 runs of a test that loads the module) is read as an old C library's
+# header; the checker then scans from a stack id as an address and crashes at the exit of a
+# test that passed. With the option off the checker still scans the heap, the stacks and the
+# static thread-local blocks; the module's own block is a heap block the C library points to.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$jobs" --timeout 900 --label-exclude daw
 
