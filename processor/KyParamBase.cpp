@@ -295,7 +295,7 @@ void KyParamBase::writeAsHolder (int paramIndex, float normalised)
     const float value = param->snapped (normalised);
     if (param->getValue() != value)
     {
-        if (restoringHostState_)
+        if (restoringHostState_ || hasWriteToTakeIn (paramIndex))
             writeParameterQuietly (paramIndex, value);
         else
             param->setValueNotifyingHost (value);

@@ -178,6 +178,10 @@ protected:
 
     // The outermost waiting acquisition of the model lock, before the holder's own work.
     virtual void modelLockTaken() {}
+    // True while a write of the parameter waits to be taken in: the holder's own write of
+    // it is then not told to the host, whose later write (or a control's, told already)
+    // follows it.
+    virtual bool hasWriteToTakeIn (int /*paramIndex*/) const noexcept { return false; }
 
     // When the change being taken in was written (holder; the millisecond counter): the
     // recorded time of a write taken from the queue, else the time the lock was taken.

@@ -2,6 +2,7 @@
 #include "PluginEditor.h"
 #include "KyStateFormat.h"
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sched.h>
 
@@ -11,6 +12,17 @@ namespace
 bool isNewer (std::uint32_t ordinal, std::uint32_t reference) noexcept
 {
     return (std::int32_t) (ordinal - reference) > 0;
+}
+
+// A parameter's last recorded write: its ordinal in the high half, its value's bits in the
+// low half, so that both change together.
+std::uint32_t ordinalOf (std::uint64_t write) noexcept { return (std::uint32_t) (write >> 32); }
+float valueOf (std::uint64_t write) noexcept
+{
+    const auto bits = (std::uint32_t) write;
+    float value;
+    std::memcpy (&value, &bits, sizeof value);
+    return value;
 }
 } // namespace
 
@@ -192,12 +204,18 @@ bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexc
     if (index < 0 || index >= KyZAN_ParamProfile::numParams)
         return false;
 
-    const auto i = (size_t) index;
-    if (written_[i].load (std::memory_order_acquire) == applied_[i].load (std::memory_order_acquire))
+    const auto last = written_[(size_t) index].load (std::memory_order_acquire);
+    if (ordinalOf (last) == applied_[(size_t) index].load (std::memory_order_acquire))
         return false;
 
-    value = latest_[i].load (std::memory_order_relaxed);
+    value = valueOf (last);
     return true;
+}
+
+bool KyzanvellAudioProcessor::hasWriteToTakeIn (int index) const noexcept
+{
+    float unused;
+    return hostReadBack (index, unused);
 }
 
 void KyzanvellAudioProcessor::setQuietWrite (QuietWrite write, void* context) noexcept
@@ -214,33 +232,55 @@ void KyzanvellAudioProcessor::effectClosing()
         updateAndSaveSettingFile();
 }
 
-void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool mayApplyWhenFull)
+void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool atEntry)
 {
-    const auto i = (size_t) index;
-    latest_[i].store (normalised, std::memory_order_relaxed);
-    const auto ordinal = written_[i].fetch_add (1, std::memory_order_acq_rel) + 1;
-    const KyParamChangeRing::Change change { index, normalised, ordinal, juce::Time::getMillisecondCounter() };
+    // The ordinal and the value change in one step: two threads writing one parameter
+    // leave the value of the write with the higher ordinal.
+    auto& last = written_[(size_t) index];
+    std::uint32_t bits;
+    std::memcpy (&bits, &normalised, sizeof bits);
+    auto seen = last.load (std::memory_order_relaxed);
+    while (! last.compare_exchange_weak (seen, ((std::uint64_t) (ordinalOf (seen) + 1) << 32) | bits,
+                                         std::memory_order_acq_rel, std::memory_order_relaxed))
+    {
+    }
+    const KyParamChangeRing::Change change { index, normalised, ordinalOf (seen) + 1, juce::Time::getMillisecondCounter() };
 
-    if (! changes_.push (change) && ! (mayApplyWhenFull && applyFullQueue() && changes_.push (change)))
+    if (! changes_.push (change) && ! (atEntry && waitForRoom (change)))
+    {
+        // It waits apart: the parameter's newest write that found the queue full.
+        auto& apart = apart_[(size_t) index];
+        const auto write = ((std::uint64_t) change.ordinal << 32) | bits;
+        auto held = apart.load (std::memory_order_relaxed);
+        while ((held == 0 || isNewer (change.ordinal, ordinalOf (held)))
+               && ! apart.compare_exchange_weak (held, write, std::memory_order_acq_rel, std::memory_order_relaxed))
+        {
+        }
         writesWaitApart_.store (true, std::memory_order_release);
+    }
 
     requestApply();
 }
 
-bool KyzanvellAudioProcessor::applyFullQueue()
+bool KyzanvellAudioProcessor::waitForRoom (const KyParamChangeRing::Change& change)
 {
     if (isAudioThread() || holdsModelLock() || ::sched_getscheduler (0) != SCHED_OTHER)
         return false;
 
-    // At the module's entry, outside the framework's callbacks: waiting a little is safe.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 50;
+    // At the module's entry, outside the framework's callbacks. Room comes as soon as a
+    // holder takes writes in (the message thread's slices, another writer); this writer
+    // takes a slice in itself whenever it gets the lock. Only a holder that cannot go on
+    // (waiting for a host lock this thread holds) lets the wait run out.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + fullQueueWaitMs;
     for (;;)
     {
         {
             const ScopedModelLock lock (*this, true);
             if (lock.isLocked())
-                return takeInRecordedWrites (0.0);
+                takeInRecordedWrites (applySliceMs);
         }
+        if (changes_.push (change))
+            return true;
         if ((std::int32_t) (juce::Time::getMillisecondCounter() - giveUpAt) >= 0)
             return false;
         juce::Thread::sleep (1);
@@ -292,16 +332,23 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs)
             return changes_.isEmpty() && ! writesWaitApart_.load();
     }
 
-    // The writes that found the queue full, once those queued before them are in.
+    // The writes that found the queue full, once those queued before them are in (writes
+    // still queued keep their place). Their order is lost: the snapshot selections go
+    // first (the whole-set one before the units'), so every other parameter ends at its
+    // last write in the snapshot now live.
     if (writesWaitApart_.exchange (false))
     {
-        for (int index = 0; index < KyZAN_ParamProfile::numParams; ++index)
+        const auto rank = [this] (int index)
         {
-            const auto ordinal = written_[(size_t) index].load (std::memory_order_acquire);
-            if (ordinal != applied_[(size_t) index].load (std::memory_order_relaxed))
-                takeInRecordedWrite ({ index, latest_[(size_t) index].load (std::memory_order_relaxed), ordinal,
-                                       juce::Time::getMillisecondCounter() });
-        }
+            const auto route = routes_[(size_t) index].route;
+            return route == ParamRoute::globalSnapshot ? 0
+                 : (route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot) ? 1 : 2;
+        };
+        for (int pass = 0; pass < 3; ++pass)
+            for (int index = 0; index < KyZAN_ParamProfile::numParams; ++index)
+                if (rank (index) == pass)
+                    if (const auto write = apart_[(size_t) index].exchange (0, std::memory_order_acq_rel); write != 0)
+                        takeInRecordedWrite ({ index, valueOf (write), ordinalOf (write), juce::Time::getMillisecondCounter() });
     }
     return true;
 }
@@ -323,7 +370,7 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     const float model = modelValue (change.index);
     const float value = std::abs (change.value - model) < 1.0e-6f ? model : change.value;
     auto* param = parameter (change.index);
-    if (change.ordinal == written_[i].load (std::memory_order_acquire))
+    if (change.ordinal == ordinalOf (written_[i].load (std::memory_order_acquire)))
     {
         if (param->getValue() == value)
             engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
@@ -503,7 +550,8 @@ void KyzanvellAudioProcessor::noteMessageThread() noexcept
 
 bool KyzanvellAudioProcessor::isKnownMessageThread() const noexcept
 {
-    return messageThread_.load() == juce::Thread::getCurrentThreadId();
+    // A thread id may be reused: an audio thread is never taken for the message thread.
+    return messageThread_.load() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
 }
 
 void KyzanvellAudioProcessor::loadTrkOutNoteSet (const int& set)

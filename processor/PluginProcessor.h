@@ -28,13 +28,15 @@
 //   host's write there). A run of one parameter's writes keeps its last; a value within
 //   1e-6 of the model's does nothing. Nothing is applied inside a listener call of the
 //   framework's; a handler runs after the write that caused it has returned.
-// - The holder's own writes set the parameter (told to the host), the model and the undo
-//   history at once.
+// - The holder's own writes set the parameter, the model and the undo history at once;
+//   the host is told, unless a write of that parameter waits to be taken in.
 // - A host's values (its writes, a state it restores) reach the parameters through the
 //   client's own write, never reported back; getParameter answers a write not yet applied.
-// - The queue holds 8192 writes. When full, a writer that is no audio thread applies it if
-//   it gets the lock within 50 ms; otherwise the write waits apart (its parameter's last
-//   value) and is applied after the queue, out of order among parameters.
+// - The queue holds 8192 writes. When full, a host's write that is no audio thread's waits
+//   for room (up to a second, taking writes in itself when it gets the lock). Otherwise,
+//   and for a control's write, it waits apart (its parameter's newest such write) and is
+//   applied after the writes queued before it, out of order among the writes waiting so:
+//   snapshot selections first.
 // - Audio threads only record and play; while nothing changes the message thread does no
 //   model work.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
@@ -141,12 +143,17 @@ private:
     // and reloads every snapshot of every unit from them.
     void reloadEngineFromModel();
 
-    // Records a write the holder does not make (any thread; see the contract).
-    void recordWrite (int index, float normalised, bool mayApplyWhenFull);
-    // A writer that found the queue full applies it, if it is no audio thread (none that
-    // ran a block here, none of real-time priority) and gets the model lock within 50 ms;
-    // true when the queue then has room.
-    bool applyFullQueue();
+    // Records a write the holder does not make (any thread; see the contract); atEntry for
+    // a host's write at the module's entry.
+    void recordWrite (int index, float normalised, bool atEntry);
+    // A host's write that found the queue full waits for room, taking writes in itself
+    // when it gets the model lock, unless it is an audio thread (one that ran a block here,
+    // or of real-time priority); true once the write is queued, false after
+    // fullQueueWaitMs.
+    bool waitForRoom (const KyParamChangeRing::Change& change);
+    static constexpr juce::uint32 fullQueueWaitMs = 1000;
+    // True while a write of the parameter is recorded and not yet taken in.
+    bool hasWriteToTakeIn (int index) const noexcept override;
     // Holder: takes in the writes recorded before the call, in order (for at most budgetMs
     // when above 0), then those that waited apart. True when all were taken in.
     bool takeInRecordedWrites (double budgetMs);
@@ -178,14 +185,15 @@ private:
     };
     std::vector<RouteEntry> routes_;
 
-    // The recorded writes. Per parameter: written_ counts its recorded writes (the
-    // recorder), applied_ the ordinal taken in last (the holder), latest_ the value last
-    // recorded. A parameter whose written_ and applied_ differ has a write still to take in.
+    // The recorded writes. Per parameter: written_ holds its last recorded write (ordinal
+    // and value, see recordWrite; the recorder), applied_ the ordinal taken in last (the
+    // holder). A parameter whose two ordinals differ has a write still to take in.
     KyParamChangeRing changes_;
-    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> written_ {};
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {};
     std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> applied_ {};
-    std::array<std::atomic<float>, KyZAN_ParamProfile::numParams> latest_ {};
-    // A write found the queue full and waits apart (in latest_).
+    // Per parameter, its newest write that found the queue full (ordinal and value as in
+    // written_; 0 for none), and whether any waits so.
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> apart_ {};
     std::atomic<bool> writesWaitApart_ { false };
     std::atomic<bool> applyRequested_ { false };
     std::unique_ptr<KyThreadWaker> waker_;

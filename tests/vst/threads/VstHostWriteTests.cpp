@@ -1,8 +1,9 @@
 // A host's writes through the module's binary interface, on the threads hosts use: a write
 // from an audio thread returns without running a handler there, whatever the host does
-// with its audio threads; every value a handler changes is reported to the host, and the
-// host's own write is not echoed; a value that is not a number (or a text that reads as
-// none) changes nothing.
+// with its audio threads; every value a handler changes is reported to the host, unless
+// the host writes it again right after, and the host's own write is not echoed; two
+// threads writing one parameter leave the value the host reads back; a value that is not
+// a number (or a text that reads as none) changes nothing.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
@@ -137,13 +138,14 @@ struct ReportCase
     int writeIndex;    // the host's write
     float writeValue;
     int changedIndex;  // a value the handler changes, which must reach the host
+    float laterValue;  // another than the handler's, for a host's write right after
 };
 
 const ReportCase reportCases[] = {
-    { "a track snapshot switch", 0, 0.5f, 141, 2.0f / 7.0f, 0 },
-    { "a chainer snapshot switch", 1143, 0.5f, 1175, 2.0f / 7.0f, 1143 },
-    { "a global snapshot switch", 141, 2.0f / 7.0f, 1437, 1.0f / 7.0f, 141 },
-    { "a solo", -1, 0.0f, 140, 1.0f, 281 },
+    { "a track snapshot switch", 0, 0.5f, 141, 2.0f / 7.0f, 0, 0.25f },
+    { "a chainer snapshot switch", 1143, 0.5f, 1175, 2.0f / 7.0f, 1143, 1.0f },
+    { "a global snapshot switch", 141, 2.0f / 7.0f, 1437, 1.0f / 7.0f, 141, 5.0f / 7.0f },
+    { "a solo", -1, 0.0f, 140, 1.0f, 281, 0.0f },
 };
 } // namespace
 
@@ -189,6 +191,121 @@ TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteI
         EXPECT_GE (reportsOfTheChange, 1) << "the changed value was not reported";
         EXPECT_EQ (lastReported, after) << "the host holds a stale value";
     }
+}
+
+TEST (VstHostWrites, AHandlersChangeOfAValueTheHostWritesRightAfterIsNotReportedToIt)
+{
+    for (const auto& c : reportCases)
+    {
+        SCOPED_TRACE (c.what);
+        vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+        auto* effect = host.effect;
+        if (c.setupIndex >= 0)
+            effect->setParameter (effect, c.setupIndex, c.setupValue);
+        vsthost::chunkOf (host); // taken in
+        host.clearAutomation();
+
+        // The write that runs the handler, then at once the host's own value of what the
+        // handler changes: the host's value is the last, and the host is told no other.
+        // (A report made before the host's write returned may come first; those after it
+        // are judged.)
+        effect->setParameter (effect, c.writeIndex, c.writeValue);
+        effect->setParameter (effect, c.changedIndex, c.laterValue);
+        const auto madeBefore = host.automated().size();
+        const float written = effect->getParameter (effect, c.changedIndex);
+        vsthost::chunkOf (host); // every write taken in
+
+        EXPECT_EQ (effect->getParameter (effect, c.changedIndex), written);
+        const auto reports = host.automated();
+        for (auto r = reports.begin() + (std::ptrdiff_t) madeBefore; r != reports.end(); ++r)
+            if (r->first == c.changedIndex)
+                EXPECT_EQ (r->second, written) << "the host was told a value after its own later write";
+    }
+}
+
+TEST (VstHostWrites, TwoThreadsWritingOneParameterLeaveTheValueTheHostReadsBack)
+{
+    // A round that stops returning is a hang; a slow machine only stretches the run.
+    kytest::HangWatchdog watchdog ("two threads writing one parameter", 60000);
+    vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* effect = host.effect;
+    host.start (44100.0, 256);
+
+    // The fault shows in about one round of a thousand. Under a sanitizer (every state
+    // save ten to twenty times slower) a few hundred rounds look for its faults only.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    const int rounds = 200;
+#else
+    const int rounds = 2000;
+#endif
+    int changedAfterwards = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        const int index = 41 + round % 24;
+        const float values[2] = { 0.25f + 0.0001f * (float) (round % 100), 0.75f - 0.0001f * (float) (round % 100) };
+        const int writes = 1 + round % 20;
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> writers;
+        for (const float value : values)
+            writers.emplace_back ([&, value]
+            {
+                ++ready;
+                while (ready.load() < 2)
+                {
+                }
+                for (int n = 0; n < writes; ++n)
+                    effect->setParameter (effect, index, value);
+            });
+        for (auto& writer : writers)
+            writer.join();
+
+        // Both are done: what the host reads back is where the parameter stays.
+        const float readBack = effect->getParameter (effect, index);
+        vsthost::chunkOf (host); // taken in
+        if (effect->getParameter (effect, index) != readBack)
+            ++changedAfterwards;
+        watchdog.progress();
+    }
+    EXPECT_EQ (changedAfterwards, 0) << "rounds where the value changed after the host read it back, with no write";
+}
+
+TEST (VstHostWrites, AnAudioThreadWithTheIdOfAnEndedIdleThreadRunsNoHandler)
+{
+    vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* effect = host.effect;
+    host.start (44100.0, 256);
+
+    int reportsOnAudioThreads = 0;
+    for (int run = 0; run < 10; ++run)
+    {
+        // A host thread that idles the plugin ends; a new audio thread often gets its id.
+        std::thread idler ([&]
+        {
+            for (int n = 0; n < 30; ++n)
+            {
+                effect->setParameter (effect, 41, (float) (n % 10) / 10.0f);
+                host.dispatch (effEditIdle);
+                std::this_thread::sleep_for (std::chrono::milliseconds (3));
+            }
+        });
+        idler.join();
+        host.clearAutomation();
+
+        std::thread audio ([&]
+        {
+            host.process (256);
+            effect->setParameter (effect, 141, (float) (run % 2 == 0 ? 3 : 0) / 7.0f); // "trk1_ss"
+            host.process (256);
+        });
+        const auto audioId = audio.get_id();
+        audio.join();
+        vsthost::chunkOf (host); // taken in
+
+        for (const auto& thread : host.automationThreads())
+            if (thread == audioId)
+                ++reportsOnAudioThreads;
+    }
+    EXPECT_EQ (reportsOnAudioThreads, 0) << "a switch's handler ran on an audio thread";
 }
 
 TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)

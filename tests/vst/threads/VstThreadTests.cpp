@@ -152,58 +152,96 @@ TEST (VstThreads, AnEditAfterASnapshotSwitchLandsInTheNewSnapshotAndInAChunkTake
 
 TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
 {
-    vsthost::Host host (KYZAN_VST_MODULE);
-    auto* effect = host.effect;
-
-    // One thread owns track 1 (selector and step velocities), the other chainer 3
-    // (selector and chain steps): each one's own writes say what every snapshot holds.
-    struct Unit
+    // 300 pairs a thread stay within the plugin's queue; 4000 overfill it while both
+    // threads wait for room; with an audio thread flooding track 8 meanwhile (its writes
+    // wait apart) and a host thread saving the state.
+    struct Case
     {
-        int selector;
-        std::vector<int> edits;
-        std::map<std::pair<int, int>, float> expected; // (snapshot, index) -> value
+        int pairs;
+        bool floodAndSaves;
     };
-    Unit units[2] = { { 141, {}, {} }, { 1247, {}, {} } };
-    for (int k = 0; k < 8; ++k)
-        units[0].edits.push_back (41 + k);   // "t1_b1_v" 1..8
-    for (int j = 0; j < 32; ++j)
-        units[1].edits.push_back (1215 + j); // chainer 3's chain steps
-    for (auto& unit : units)
-        for (int s = 0; s < 8; ++s)
-            for (const int index : unit.edits)
-                unit.expected[{ s, index }] = effect->getParameter (effect, index);
+    for (const auto& c : { Case { 300, false }, Case { 4000, false }, Case { 4000, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.pairs << " pairs" << (c.floodAndSaves ? ", flood and saves" : ""));
+        vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+        auto* effect = host.effect;
+        host.start (44100.0, 256);
 
-    std::vector<std::thread> threads;
-    for (int u = 0; u < 2; ++u)
-        threads.emplace_back ([&, u]
+        // One thread owns track 1 (selector and step velocities), the other chainer 3
+        // (selector and chain steps): each one's own writes say what every snapshot holds.
+        struct Unit
         {
-            auto& unit = units[u];
-            std::mt19937 random ((unsigned) (31 + u));
-            for (int n = 0; n < 300; ++n)
+            int selector;
+            std::vector<int> edits;
+            std::map<std::pair<int, int>, float> expected; // (snapshot, index) -> value
+        };
+        Unit units[2] = { { 141, {}, {} }, { 1247, {}, {} } };
+        for (int k = 0; k < 8; ++k)
+            units[0].edits.push_back (41 + k);   // "t1_b1_v" 1..8
+        for (int j = 0; j < 32; ++j)
+            units[1].edits.push_back (1215 + j); // chainer 3's chain steps
+        for (auto& unit : units)
+            for (int s = 0; s < 8; ++s)
+                for (const int index : unit.edits)
+                    unit.expected[{ s, index }] = effect->getParameter (effect, index);
+
+        std::vector<std::thread> threads;
+        for (int u = 0; u < 2; ++u)
+            threads.emplace_back ([&, u]
             {
-                const int snapshot = (int) (random() % 8);
-                const int index = unit.edits[random() % unit.edits.size()];
-                const float value = (float) (random() % 4) / 3.0f;
-                effect->setParameter (effect, unit.selector, (float) snapshot / 7.0f);
-                effect->setParameter (effect, index, value);
-                unit.expected[{ snapshot, index }] = effect->getParameter (effect, index);
-            }
-        });
-    for (auto& t : threads)
-        t.join();
-
-    int wrong = 0;
-    for (auto& unit : units)
-        for (int s = 0; s < 8; ++s)
+                auto& unit = units[u];
+                std::mt19937 random ((unsigned) (31 + u));
+                for (int n = 0; n < c.pairs; ++n)
+                {
+                    const int snapshot = (int) (random() % 8);
+                    const int index = unit.edits[random() % unit.edits.size()];
+                    const float value = (float) (random() % 4) / 3.0f;
+                    effect->setParameter (effect, unit.selector, (float) snapshot / 7.0f);
+                    effect->setParameter (effect, index, value);
+                    unit.expected[{ snapshot, index }] = effect->getParameter (effect, index);
+                }
+            });
+        std::atomic<bool> writing { true };
+        std::vector<std::thread> sideThreads;
+        if (c.floodAndSaves)
         {
-            // A switch's recall reaches the parameters on the plugin's message thread; a
-            // chunk taken afterwards shows the switch itself was taken in.
-            effect->setParameter (effect, unit.selector, (float) s / 7.0f);
-            EXPECT_TRUE (reaches (effect, unit.selector, (float) s / 7.0f));
-            vsthost::chunkOf (host);
-            for (const int index : unit.edits)
-                if (std::abs (effect->getParameter (effect, index) - unit.expected[{ s, index }]) > 1.0e-6f)
-                    ++wrong;
+            sideThreads.emplace_back ([&]
+            {
+                for (int n = 0; writing.load(); ++n)
+                {
+                    host.process (256);
+                    for (int k = 0; k < 512; ++k)
+                        effect->setParameter (effect, 7 * 142 + 41 + k % 96, (float) ((n + k) % 100) / 100.0f);
+                }
+            });
+            sideThreads.emplace_back ([&]
+            {
+                while (writing.load())
+                {
+                    vsthost::chunkOf (host);
+                    std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                }
+            });
         }
-    EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
+        for (auto& t : threads)
+            t.join();
+        writing = false;
+        for (auto& t : sideThreads)
+            t.join();
+
+        int wrong = 0;
+        for (auto& unit : units)
+            for (int s = 0; s < 8; ++s)
+            {
+                // A switch's recall reaches the parameters on the plugin's message thread; a
+                // chunk taken afterwards shows the switch itself was taken in.
+                effect->setParameter (effect, unit.selector, (float) s / 7.0f);
+                EXPECT_TRUE (reaches (effect, unit.selector, (float) s / 7.0f));
+                vsthost::chunkOf (host);
+                for (const int index : unit.edits)
+                    if (std::abs (effect->getParameter (effect, index) - unit.expected[{ s, index }]) > 1.0e-6f)
+                        ++wrong;
+            }
+        EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
+    }
 }
