@@ -37,6 +37,18 @@ bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb)
     return true;
 }
 
+bool isViewableAt (unsigned long window, int screenX, int screenY)
+{
+    auto* d = display();
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes (d, (Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    return XTranslateCoordinates (d, (Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child) != 0 && x == screenX
+           && y == screenY;
+}
+
 void fakeWheel (bool up)
 {
     // Buttons 4 and 5 are the wheel's steps up and down: one press and release each.

@@ -20,6 +20,8 @@ void fakeWheel (bool up);
 void fakeWheelNotch (bool up);
 // Reads a screen area back from the X server as 0xRRGGBB values, row by row.
 bool grabScreen (int x, int y, int w, int h, std::vector<unsigned int>& rgb);
+// Whether the X server shows the window, with its top left at the screen position.
+bool isViewableAt (unsigned long window, int screenX, int screenY);
 
 namespace detail
 {
@@ -138,14 +140,21 @@ inline void click (juce::Component& c, juce::Point<int> localPos)
     release();
 }
 
-// Shows a component in its own window at a fixed screen position and waits for it.
+// Shows a component in its own window at a fixed screen position and waits until the X
+// server shows it there too: a pointer event the server handles before it maps the window
+// goes to whatever was there (on a busy machine JUCE's requests reach it late).
 inline void showOnScreen (juce::Component& c, juce::Point<int> screenPos = { 100, 100 })
 {
     c.setTopLeftPosition (screenPos);
     c.addToDesktop (0);
     c.setVisible (true);
     c.toFront (false);
-    kytest::pumpUntil ([&] { return c.isShowing() && c.getPeer() != nullptr; });
+    kytest::pumpUntil ([&]
+    {
+        auto* peer = c.getPeer();
+        return c.isShowing() && peer != nullptr
+               && isViewableAt ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), c.getScreenX(), c.getScreenY());
+    });
     kytest::pumpMessages (50);
 }
 } // namespace kymouse
