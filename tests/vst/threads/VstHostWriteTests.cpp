@@ -147,6 +147,14 @@ const ReportCase reportCases[] = {
     { "a global snapshot switch", 141, 2.0f / 7.0f, 1437, 1.0f / 7.0f, 141, 5.0f / 7.0f },
     { "a solo", -1, 0.0f, 140, 1.0f, 281, 0.0f },
 };
+
+// The case's first write, taken in.
+void writeSetup (vsthost::Host& host, const ReportCase& c)
+{
+    if (c.setupIndex >= 0)
+        host.effect->setParameter (host.effect, c.setupIndex, c.setupValue);
+    vsthost::chunkOf (host);
+}
 } // namespace
 
 TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteIsNotEchoed)
@@ -156,9 +164,7 @@ TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteI
         SCOPED_TRACE (c.what);
         vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
         auto* effect = host.effect;
-        if (c.setupIndex >= 0)
-            effect->setParameter (effect, c.setupIndex, c.setupValue);
-        vsthost::chunkOf (host); // taken in
+        writeSetup (host, c);
         const float before = effect->getParameter (effect, c.changedIndex);
         host.clearAutomation();
 
@@ -200,9 +206,7 @@ TEST (VstHostWrites, AHandlersChangeOfAValueTheHostWritesRightAfterIsNotReported
         SCOPED_TRACE (c.what);
         vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
         auto* effect = host.effect;
-        if (c.setupIndex >= 0)
-            effect->setParameter (effect, c.setupIndex, c.setupValue);
-        vsthost::chunkOf (host); // taken in
+        writeSetup (host, c);
         host.clearAutomation();
 
         // The write that runs the handler, then at once the host's own value of what the
