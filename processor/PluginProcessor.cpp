@@ -14,8 +14,14 @@ bool isNewer (std::uint32_t ordinal, std::uint32_t reference) noexcept
     return (std::int32_t) (ordinal - reference) > 0;
 }
 
-// A parameter's last recorded write: its ordinal in the high half, its value's bits in the
-// low half, so that both change together.
+// A parameter's recorded write in one word: its ordinal in the high half, its value's bits
+// in the low half, so that both change together.
+std::uint64_t packWrite (std::uint32_t ordinal, float value) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return ((std::uint64_t) ordinal << 32) | bits;
+}
 std::uint32_t ordinalOf (std::uint64_t write) noexcept { return (std::uint32_t) (write >> 32); }
 float valueOf (std::uint64_t write) noexcept
 {
@@ -237,11 +243,9 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool atE
     // The ordinal and the value change in one step: two threads writing one parameter
     // leave the value of the write with the higher ordinal.
     auto& last = written_[(size_t) index];
-    std::uint32_t bits;
-    std::memcpy (&bits, &normalised, sizeof bits);
     auto seen = last.load (std::memory_order_relaxed);
-    while (! last.compare_exchange_weak (seen, ((std::uint64_t) (ordinalOf (seen) + 1) << 32) | bits,
-                                         std::memory_order_acq_rel, std::memory_order_relaxed))
+    while (! last.compare_exchange_weak (seen, packWrite (ordinalOf (seen) + 1, normalised), std::memory_order_acq_rel,
+                                         std::memory_order_relaxed))
     {
     }
     const KyParamChangeRing::Change change { index, normalised, ordinalOf (seen) + 1, juce::Time::getMillisecondCounter() };
@@ -250,7 +254,7 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool atE
     {
         // It waits apart: the parameter's newest write that found the queue full.
         auto& apart = apart_[(size_t) index];
-        const auto write = ((std::uint64_t) change.ordinal << 32) | bits;
+        const auto write = packWrite (change.ordinal, normalised);
         auto held = apart.load (std::memory_order_relaxed);
         while ((held == 0 || isNewer (change.ordinal, ordinalOf (held)))
                && ! apart.compare_exchange_weak (held, write, std::memory_order_acq_rel, std::memory_order_relaxed))
