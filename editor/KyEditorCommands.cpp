@@ -80,12 +80,10 @@ void KyEditorCommands::fillIdMaps()
 
 void KyEditorCommands::asOneUndoStep (const std::function<void()>& command, juce::Component* press)
 {
-    // Changes a host made on other threads are in place before the command reads values.
     const KyParamBase::ScopedModelLock lock (processor_);
-    processor_.applyPendingChanges();
 
-    // The undo timer closes a step 60 ms after the last write; a command clicked sooner
-    // must not join the step of the edit before it, nor an edit after it join its own.
+    // A step closes 60 ms after its last write; a command clicked sooner must not join the
+    // step of the edit before it, nor an edit after it join its own.
     // A repeat of the same press continues its step while it is open.
     const bool continuesPress = press != nullptr && lastPress_ == press && processor_.isUndoStepOpen();
     if (! continuesPress)
@@ -248,7 +246,6 @@ void KyEditorCommands::labelTextChanged (juce::Label* label)
 
 void KyEditorCommands::copyPasteTrkSnapshot (int track, int action)
 {
-    processor_.applyPendingChanges();
     const int snapshot = positionOf (processor_.getNormalisedValue (processor_.trkSnapshotParamIndex_[track]), 7);
 
     if (action == 0)
@@ -268,7 +265,6 @@ void KyEditorCommands::copyPasteTrkSnapshot (int track, int action)
 
 void KyEditorCommands::copyPasteBcSnapshot (int chainer, int action)
 {
-    processor_.applyPendingChanges();
     const int snapshot = positionOf (processor_.getNormalisedValue (processor_.bcSnapshotParamIndex_[chainer]), 7);
 
     if (action == 0)

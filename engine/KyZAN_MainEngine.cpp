@@ -5,10 +5,7 @@
 
 KyZAN_MainEngine::KyZAN_MainEngine() = default;
 
-KyZAN_MainEngine::~KyZAN_MainEngine()
-{
-    stopTimer();
-}
+KyZAN_MainEngine::~KyZAN_MainEngine() = default;
 
 void KyZAN_MainEngine::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {

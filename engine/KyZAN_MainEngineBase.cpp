@@ -44,7 +44,6 @@ KyZAN_MainEngineBase::KyZAN_MainEngineBase()
 
 KyZAN_MainEngineBase::~KyZAN_MainEngineBase()
 {
-    stopTimer();
     stepPosPublisher_.stop();
 }
 
@@ -102,12 +101,6 @@ void KyZAN_MainEngineBase::parameterChanged (const juce::String& parameterID, fl
             channelDirty_.store (true, std::memory_order_release);
             break;
     }
-}
-
-void KyZAN_MainEngineBase::timerCallback()
-{
-    stopTimer();
-    updateSnapshotState();
 }
 
 float KyZAN_MainEngineBase::readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot,

@@ -21,8 +21,8 @@
 //   audio thread for host automation: it finds the id's slot in one map built at
 //   construction (no string is built, nothing allocates) and stores atomics only (unit
 //   data, swing, mute and channel requests with their dirty flags).
-// - The snapshot reload (updateSnapshotState, message thread, called by the processor
-//   under its model lock) reads the trees and the set-up data and stores unit data
+// - The snapshot reload (updateSnapshotState, called by the processor under its model
+//   lock) reads the trees and the set-up data and stores unit data
 //   through the same atomics.
 // - The audio thread (processBlock, without a lock of its own: the framework's callback
 //   lock keeps two blocks apart) owns the phasor, the transport and gate state,
@@ -32,8 +32,7 @@
 //   the trees by the processor's reload (same thread and lock) right before it reloads.
 // The processor's header gives the whole thread contract.
 class KyZAN_MainEngineBase : public KyProcBase,
-                             public KyZAN_MasterPhasor,
-                             public juce::Timer
+                             public KyZAN_MasterPhasor
 {
 public:
     static constexpr int numUnits = 8;
@@ -50,8 +49,7 @@ public:
     using KyProcBase::processBlock;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // One-shot reload of every snapshot, started with startTimer (100) by a state load.
-    void timerCallback() override;
+    // Reloads every snapshot of every unit from the trees.
     void updateSnapshotState();
 
     // Message thread: copies the published step positions into the stepPos_ Values now

@@ -89,8 +89,6 @@ KyParamBase::ScopedModelLock::ScopedModelLock (KyParamBase& model, bool tryOnly)
     {
         model_.modelLockOwner_.store (juce::Thread::getCurrentThreadId());
         model_.changeTime_ = juce::Time::getMillisecondCounter();
-        if (! tryOnly)
-            model_.modelLockTaken();
     }
 }
 
@@ -266,13 +264,33 @@ private:
     bool recorded_ = false;
 };
 
+namespace
+{
+bool isAtOrAfter (std::uint32_t time, std::uint32_t reference) noexcept
+{
+    return (std::int32_t) (time - reference) >= 0;
+}
+} // namespace
+
+bool KyParamBase::isUndoStepOpen (std::uint32_t now) const noexcept
+{
+    const auto released = stepReleasedAt_.load();
+    const auto last = isAtOrAfter (released, stepLastChange_) ? released : stepLastChange_;
+    return stepHeld_.load() || ! isAtOrAfter (now, last + undoGroupMs);
+}
+
 juce::UndoManager* KyParamBase::recordingUndoManager()
 {
     if (undoManager_ == nullptr || ! isReady_ || isLoadingState_ || isUndoingOrRedoing())
         return nullptr;
 
-    if (newUndoStepRequested_.exchange (false))
-        undoManager_->beginNewTransaction();
+    // Only a change of its own opens a step, never one a handler makes inside it.
+    if (valueDepth_ == 0)
+    {
+        if (newUndoStepRequested_.exchange (false) || ! isUndoStepOpen (changeTime_))
+            undoManager_->beginNewTransaction();
+        stepLastChange_ = changeTime_;
+    }
     return undoManager_.get();
 }
 
@@ -293,22 +311,8 @@ void KyParamBase::writeAsHolder (int paramIndex, float normalised)
 
     const ScopedModelLock lock (*this);
     const float value = param->snapped (normalised);
-    if (param->getValue() != value)
-    {
-        if (restoringHostState_ || hasWriteToTakeIn (paramIndex))
-            writeParameterQuietly (paramIndex, value);
-        else
-            param->setValueNotifyingHost (value);
-    }
+    setParameterAsHolder (paramIndex, value);
     takeValue (paramIndex, value);
-}
-
-void KyParamBase::writeParameterQuietly (int paramIndex, float normalised)
-{
-    if (auto* write = quietWrite_.load())
-        write (quietWriteContext_.load(), paramIndex, normalised);
-    else if (auto* param = parameter (paramIndex))
-        param->setValueNotifyingHost (normalised);
 }
 
 void KyParamBase::takeValue (int paramIndex, float normalised)
@@ -324,6 +328,7 @@ void KyParamBase::takeValue (int paramIndex, float normalised)
     if (auto* history = recordingUndoManager())
         history->perform (new ParamChange (*this, paramIndex, model, normalised));
     model = normalised;
+    const juce::ScopedValueSetter<int> inside (valueDepth_, valueDepth_ + 1);
     valueTaken (paramIndex, rangeValueOf (paramIndex, normalised));
 }
 

@@ -110,6 +110,12 @@ public:
     // undo timer and a press on the message thread ask for it without the model lock).
     void requestNewUndoStep() noexcept { newUndoStepRequested_.store (true); }
 
+    // A step closes undoGroupMs after its last change (by the times the changes were
+    // written); a stream of recorded writes that never pauses is cut into steps of about
+    // maxActionsPerStep actions, so the history (its newest 30 steps) stays bounded.
+    static constexpr std::uint32_t undoGroupMs = 60;
+    static constexpr int maxActionsPerStep = 2000;
+
     // Parameter ids as identifiers, in table order (property and attribute names).
     std::vector<juce::Identifier> paramIdentifiers_;
 
@@ -127,15 +133,12 @@ public:
     int trkOutNoteParamIndex_[8];
     juce::String instrumentNames_[8];
 
-    // Set by a handler when an undo or redo moved a snapshot selection, and when a switch
-    // recorded elsewhere was taken in (the engine switched when it was written); the
-    // message thread then realigns the engine with the model.
+    // The engine is to be realigned with the model (a switch taken in, an undo or redo
+    // that moved a selection, a loaded state).
     std::atomic<bool> engineResyncPending_ { false };
 
-    // The model lock, held for the lifetime of the object. Recursive. The outermost
-    // acquisition that waits takes in every write recorded before it (modelLockTaken);
-    // tryOnly gives up at once when another thread holds it (see isLocked) and takes in
-    // nothing by itself.
+    // The model lock, held for the lifetime of the object. Recursive. tryOnly gives up at
+    // once when another thread holds it (see isLocked).
     class ScopedModelLock
     {
     public:
@@ -154,17 +157,10 @@ public:
     static bool isMessageThread() noexcept;
 
 protected:
-    // The holder writes a parameter: the parameter takes the value if it holds another (the
-    // host is told, but of a state the host restores itself), then the model takes it
-    // (takeValue).
+    // The holder writes a parameter, then the model takes the value (takeValue).
     void writeAsHolder (int paramIndex, float normalised);
-    // Sets the parameter to a value the host gave (its write, its state), without telling
-    // the host: through the framework client's own write when the module's entry gave it.
-    void writeParameterQuietly (int paramIndex, float normalised);
-    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
-    std::atomic<void*> quietWriteContext_ { nullptr };
-    // True while a host restores a state (holder).
-    bool restoringHostState_ = false;
+    // The holder sets a parameter to a snapped value (see the processor).
+    virtual void setParameterAsHolder (int paramIndex, float value) = 0;
     // The model takes a parameter's value (holder): a value it holds already does nothing;
     // otherwise the undo history records the change (when recording), the model's copy
     // moves and the processor runs what the change triggers (valueTaken).
@@ -176,16 +172,19 @@ protected:
     float rangeValueOf (int paramIndex, float normalised) const;
     KyParameter* parameter (int paramIndex) const noexcept;
 
-    // The outermost waiting acquisition of the model lock, before the holder's own work.
-    virtual void modelLockTaken() {}
-    // True while a write of the parameter waits to be taken in: the holder's own write of
-    // it is then not told to the host, whose later write (or a control's, told already)
-    // follows it.
-    virtual bool hasWriteToTakeIn (int /*paramIndex*/) const noexcept { return false; }
-
     // When the change being taken in was written (holder; the millisecond counter): the
     // recorded time of a write taken from the queue, else the time the lock was taken.
     std::uint32_t changeTime_ = 0;
+
+    // Undo steps. A change opens a new step when one is asked for, when it was written
+    // undoGroupMs or more after the step's last change (or after the last press let go),
+    // unless a press is held.
+    std::atomic<bool> stepHeld_ { false };          // set on the message thread
+    std::atomic<std::uint32_t> stepReleasedAt_ { 0 }; // set on the message thread
+    std::uint32_t stepLastChange_ = 0;               // holder
+    int valueDepth_ = 0; // holder: handlers running inside a change
+    // True while the current step is still open for the next change (holder).
+    bool isUndoStepOpen (std::uint32_t now) const noexcept;
 
 private:
     class ParamChange;

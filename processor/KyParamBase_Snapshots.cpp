@@ -1,6 +1,9 @@
 #include "KyParamBase.h"
 #include "KyStateFormat.h"
 
+#include <memory>
+#include <vector>
+
 juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot)
 {
     // Leaving a snapshot stores into its node as part of the switch's undo step: an undo
@@ -31,24 +34,67 @@ void KyParamBase::storeLiveValues (const juce::ValueTree& node, int baseIndex, i
     }
 }
 
+namespace
+{
+// A switch's store of the live values into the node it leaves, as one step of the history.
+// Recorded whether or not the node held those values already (a state save refreshes the
+// node in use outside the history): its redo always puts back what the switch stored.
+class NodeStore : public juce::UndoableAction
+{
+public:
+    NodeStore (juce::ValueTree node, std::vector<juce::Identifier> ids, std::vector<double> before, std::vector<double> after)
+        : node_ (std::move (node)), ids_ (std::move (ids)), before_ (std::move (before)), after_ (std::move (after))
+    {
+    }
+
+    bool perform() override { return set (after_); }
+    bool undo() override { return set (before_); }
+    int getSizeInUnits() override { return (int) ids_.size(); }
+
+private:
+    bool set (const std::vector<double>& values)
+    {
+        for (size_t k = 0; k < ids_.size(); ++k)
+            node_.setProperty (ids_[k], values[k], nullptr);
+        return true;
+    }
+
+    juce::ValueTree node_;
+    const std::vector<juce::Identifier> ids_;
+    const std::vector<double> before_, after_;
+};
+} // namespace
+
 void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
                                   int baseIndex, int numValues)
 {
     auto oldNode = unitNode.getChildWithName (snapshotNodeName (oldSnapshot));
     const auto newNode = unitNode.getChildWithName (snapshotNodeName (newSnapshot));
-    auto* storeUndo = storeUndoManager (oldSnapshot, newSnapshot);
 
     // The store reads the model's view: a host's write made after the switch is not in it
     // yet and belongs to the new snapshot.
+    if (oldNode.isValid())
+    {
+        std::vector<juce::Identifier> ids;
+        std::vector<double> before, after;
+        for (int k = 0; k < numValues; ++k)
+        {
+            const int index = baseIndex + k;
+            ids.push_back (paramIdentifiers_[(size_t) index]);
+            before.push_back (readSnapshotValue (oldNode, ids.back()));
+            after.push_back ((double) modelValue (index));
+        }
+        auto store = std::make_unique<NodeStore> (oldNode, std::move (ids), std::move (before), std::move (after));
+        if (auto* history = storeUndoManager (oldSnapshot, newSnapshot))
+            history->perform (store.release());
+        else
+            store->perform();
+    }
+
     for (int k = 0; k < numValues; ++k)
     {
         const int index = baseIndex + k;
-        const auto& id = paramIdentifiers_[(size_t) index];
-
-        if (oldNode.isValid())
-            oldNode.setProperty (id, (double) modelValue (index), storeUndo);
-
-        setValueToValueTree (index, readSnapshotValue (newNode, id));
+        setValueToValueTree (index, readSnapshotValue (newNode, paramIdentifiers_[(size_t) index]));
     }
 }
 

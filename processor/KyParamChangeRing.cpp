@@ -38,12 +38,12 @@ bool KyParamChangeRing::push (const Change& change) noexcept
     }
 }
 
-bool KyParamChangeRing::pop (Change& change, std::size_t end) noexcept
+bool KyParamChangeRing::pop (Change& change) noexcept
 {
     const auto position = popPosition_.load (std::memory_order_relaxed);
     auto& cell = cells_[position & mask];
 
-    if (position == end)
+    if (position == pushPosition_.load (std::memory_order_acquire))
         return false;
     while (cell.sequence.load (std::memory_order_acquire) != position + 1)
         std::this_thread::yield();

@@ -16,8 +16,8 @@ public:
     {
         int index = -1;           // parameter table index
         float value = 0.0f;       // normalised value written
-        std::uint32_t ordinal = 0; // the parameter's write count at this write
-        std::uint32_t time = 0;    // when it was written (the millisecond counter)
+        std::uint64_t seq = 0;    // the write's place among all writes of the model
+        std::uint32_t time = 0;   // when it was written (the millisecond counter)
     };
 
     static constexpr std::size_t capacity = 8192;
@@ -26,14 +26,11 @@ public:
 
     // Any thread. False (nothing kept) when the ring is full.
     bool push (const Change& change) noexcept;
-    // The model lock's holder only: the change at the front, unless the front is at
-    // position end (a value pushPosition() had). A change whose push has begun before end
-    // is waited for (its writer is between two stores). False when there is none.
-    bool pop (Change& change, std::size_t end) noexcept;
+    // The model lock's holder only: takes the change at the front. A change whose push has
+    // begun is waited for (its writer is between two stores). False when there is none.
+    bool pop (Change& change) noexcept;
     // The holder: the complete change at the front, if there is one (not taken).
     bool front (Change& change) const noexcept;
-    // How many changes have been pushed or are being pushed, ever.
-    std::size_t pushPosition() const noexcept { return pushPosition_.load (std::memory_order_acquire); }
     // True while no change is pushed or being pushed.
     bool isEmpty() const noexcept;
 

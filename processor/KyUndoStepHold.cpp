@@ -1,9 +1,9 @@
 #include "KyUndoStepHold.h"
 #include "KyParamBase.h"
 
-KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> beginNewStep,
-                                std::function<void()> restartUndoTimer)
-    : processor_ (processor), beginNewStep_ (std::move (beginNewStep)), restartUndoTimer_ (std::move (restartUndoTimer))
+KyUndoStepHold::KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> firstPress,
+                                std::function<void()> lastRelease)
+    : processor_ (processor), firstPress_ (std::move (firstPress)), lastRelease_ (std::move (lastRelease))
 {
     processor_.addListener (this);
 }
@@ -16,8 +16,8 @@ KyUndoStepHold::~KyUndoStepHold()
 void KyUndoStepHold::hold()
 {
     jassert (KyParamBase::isMessageThread());
-    if (held_++ == 0 && beginNewStep_ != nullptr)
-        beginNewStep_();
+    if (held_++ == 0 && firstPress_ != nullptr)
+        firstPress_();
 }
 
 void KyUndoStepHold::release()
@@ -26,8 +26,8 @@ void KyUndoStepHold::release()
     // An end without its begin (a gesture begun before this listened) changes nothing.
     if (held_ == 0)
         return;
-    if (--held_ == 0 && restartUndoTimer_ != nullptr)
-        restartUndoTimer_();
+    if (--held_ == 0 && lastRelease_ != nullptr)
+        lastRelease_();
 }
 
 void KyUndoStepHold::endOpenGestures()

@@ -7,25 +7,25 @@
 // Keeps what one press writes, from the press to its release, in one undo step. A press
 // is a change gesture begun on the message thread (a stroke over sliders, a drag, a
 // selector click) or a command button held down (its repeats). The first press of a burst
-// opens a new step; while any press is held the undo timer closes none; the last release
-// restarts that timer, so the step closes 60 ms later, as after any other change.
+// opens a new step; while any press is held no step closes; the step closes 60 ms after
+// the last release, as after any other change.
 //
 // Message thread only: gestures begun on other threads (none from a VST2 host) are not
 // presses and are ignored.
 class KyUndoStepHold : private juce::AudioProcessorListener
 {
 public:
-    // Listens to the processor's change gestures until destroyed. beginNewStep is called on
-    // the first press of a burst (it may not wait: gestures arrive inside the framework's
-    // listener calls), restartUndoTimer on the last release.
-    KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> beginNewStep,
-                    std::function<void()> restartUndoTimer);
+    // Listens to the processor's change gestures until destroyed. firstPress is called on
+    // the first press of a burst, lastRelease on the last release (neither may wait:
+    // gestures arrive inside the framework's listener calls).
+    KyUndoStepHold (juce::AudioProcessor& processor, std::function<void()> firstPress,
+                    std::function<void()> lastRelease);
     ~KyUndoStepHold() override;
 
     void hold();
     void release();
 
-    // True while a press is held: the undo timer then closes no step.
+    // True while a press is held: no step closes then.
     bool isHeld() const noexcept { return held_ > 0; }
 
     // Ends every change gesture begun on the message thread that is still open (the host is
@@ -52,8 +52,8 @@ private:
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override;
 
     juce::AudioProcessor& processor_;
-    std::function<void()> beginNewStep_;
-    std::function<void()> restartUndoTimer_;
+    std::function<void()> firstPress_;
+    std::function<void()> lastRelease_;
     int held_ = 0; // message thread
     // Gestures begun on the message thread and not ended yet: parameter index -> count
     // (message thread).

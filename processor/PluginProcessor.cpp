@@ -2,33 +2,49 @@
 #include "PluginEditor.h"
 #include "KyStateFormat.h"
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
-#include <sched.h>
 
 namespace
 {
-// Wrap-safe order of two ordinals of one parameter's writes.
-bool isNewer (std::uint32_t ordinal, std::uint32_t reference) noexcept
-{
-    return (std::int32_t) (ordinal - reference) > 0;
-}
+static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "writes are recorded without a lock");
 
-// A parameter's recorded write in one word: its ordinal in the high half, its value's bits
-// in the low half, so that both change together.
-std::uint64_t packWrite (std::uint32_t ordinal, float value) noexcept
+// A parameter's recorded write in one word: the low 32 bits of its place in the high half,
+// its value's bits in the low half, so that both change together.
+std::uint64_t packWrite (std::uint64_t seq, float value) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &value, sizeof bits);
-    return ((std::uint64_t) ordinal << 32) | bits;
+    return ((std::uint64_t) (std::uint32_t) seq << 32) | bits;
 }
-std::uint32_t ordinalOf (std::uint64_t write) noexcept { return (std::uint32_t) (write >> 32); }
+std::uint32_t placeOf (std::uint64_t write) noexcept { return (std::uint32_t) (write >> 32); }
 float valueOf (std::uint64_t write) noexcept
 {
     const auto bits = (std::uint32_t) write;
     float value;
     std::memcpy (&value, &bits, sizeof value);
     return value;
+}
+// Wrap-safe order of two places' low 32 bits.
+bool isLater (std::uint32_t place, std::uint32_t reference) noexcept
+{
+    return (std::int32_t) (place - reference) > 0;
+}
+
+// A number as the host's text gives it: after blanks an optional sign, then a digit, or a
+// point and a digit ("", "abc" and "-" are no number).
+bool startsWithNumber (const char* text) noexcept
+{
+    if (text == nullptr)
+        return false;
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    if (*text == '+' || *text == '-')
+        ++text;
+    if (*text == '.')
+        ++text;
+    return *text >= '0' && *text <= '9';
 }
 } // namespace
 
@@ -52,13 +68,8 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
         if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
             routes_[(size_t) index] = { route, 0 };
 
-    if (isMessageThread())
-        noteMessageThread();
-    waker_ = std::make_unique<KyThreadWaker> ([this]
-    {
-        if (! juce::MultiTimer::isTimerRunning (applyTimerId))
-            juce::MultiTimer::startTimer (applyTimerId, 1);
-    });
+    overflowWrites_.reserve ((size_t) KyZAN_ParamProfile::numParams);
+    taker_ = std::make_unique<KyThreadWaker> ([this] { runTakeIn(); });
 
     engine_ = std::make_unique<KyZAN_MainEngine>();
     engine_->useInternalBpm_ = false;
@@ -91,11 +102,11 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 
 KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
 {
-    // Nothing is recorded or applied from here on.
+    // Nothing is recorded or taken in from here on.
     isReady_ = false;
-    waker_.reset();
+    taker_.reset();
 
-    for (const int id : { undoTimerId, presetModifiedTimerId, engineReloadTimerId, applyTimerId })
+    for (const int id : { presetModifiedTimerId, reportTimerId })
         juce::MultiTimer::stopTimer (id);
 
     if (! settingsSaved_)
@@ -118,7 +129,6 @@ void KyzanvellAudioProcessor::prepareToPlay (double sampleRate, int maximumExpec
 void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
-    noteAudioThread();
 
     if (! playHeadHandedOver_)
     {
@@ -138,12 +148,6 @@ void KyzanvellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, ju
         engine_->processBlock (midiMessages, numSamples, false);
 }
 
-void KyzanvellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
-{
-    noteAudioThread();
-    juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
-}
-
 double KyzanvellAudioProcessor::getTailLengthSeconds() const
 {
     // An endless tail; the largest finite double would overflow the VST2 client's
@@ -153,7 +157,6 @@ double KyzanvellAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* KyzanvellAudioProcessor::createEditor()
 {
-    noteMessageThread();
     return new KyzanvellAudioProcessorEditor (*this);
 }
 
@@ -167,8 +170,8 @@ void KyzanvellAudioProcessor::parameterChanged (int index, float normalised)
     if (engine_ != nullptr)
         engine_->parameterChanged (paramIds_.getReference (index), rangeValueOf (index, normalised));
 
-    if (isReady_ && ! holdsModelLock())
-        recordWrite (index, normalised, false);
+    if (isReady_ && ! (writingAsHolder_ && holdsModelLock()))
+        recordWrite (index, normalised);
 }
 
 void KyzanvellAudioProcessor::hostWrite (int index, float value)
@@ -180,15 +183,7 @@ void KyzanvellAudioProcessor::hostWrite (int index, float value)
     const float normalised = param->snapped (value);
     if (engine_ != nullptr)
         engine_->parameterChanged (paramIds_.getReference (index), param->convertFrom0to1 (normalised));
-    recordWrite (index, normalised, true);
-
-    // On the message thread a host's write is taken in before the call returns.
-    if (isKnownMessageThread() && ! holdsModelLock())
-    {
-        const ScopedModelLock lock (*this, true);
-        if (lock.isLocked())
-            takeInRecordedWrites (applySliceMs);
-    }
+    recordWrite (index, normalised);
 }
 
 bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
@@ -199,9 +194,9 @@ bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
 
     // The text read as the parameter reads it, in range units; a text that reads as no
     // number is dropped like a value that is none.
-    const float rangeValue = juce::String::fromUTF8 (text != nullptr ? text : "").getFloatValue();
-    if (! std::isnan (rangeValue))
-        hostWrite (index, param->convertTo0to1 (rangeValue));
+    if (startsWithNumber (text))
+        if (const float rangeValue = juce::String::fromUTF8 (text).getFloatValue(); ! std::isnan (rangeValue))
+            hostWrite (index, param->convertTo0to1 (rangeValue));
     return true;
 }
 
@@ -211,17 +206,11 @@ bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexc
         return false;
 
     const auto last = written_[(size_t) index].load (std::memory_order_acquire);
-    if (ordinalOf (last) == applied_[(size_t) index].load (std::memory_order_acquire))
+    if (placeOf (last) == (std::uint32_t) applied_[(size_t) index].load (std::memory_order_acquire))
         return false;
 
     value = valueOf (last);
     return true;
-}
-
-bool KyzanvellAudioProcessor::hasWriteToTakeIn (int index) const noexcept
-{
-    float unused;
-    return hostReadBack (index, unused);
 }
 
 void KyzanvellAudioProcessor::setQuietWrite (QuietWrite write, void* context) noexcept
@@ -238,133 +227,161 @@ void KyzanvellAudioProcessor::effectClosing()
         updateAndSaveSettingFile();
 }
 
-void KyzanvellAudioProcessor::recordWrite (int index, float normalised, bool atEntry)
+void KyzanvellAudioProcessor::recordWrite (int index, float normalised)
 {
-    // The ordinal and the value change in one step: two threads writing one parameter
-    // leave the value of the write with the higher ordinal.
+    const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
+    const auto time = juce::Time::getMillisecondCounter();
+
+    // The parameter's last write: the value of the later of two threads' writes stays.
+    writtenAt_[(size_t) index].store (time, std::memory_order_relaxed);
     auto& last = written_[(size_t) index];
     auto seen = last.load (std::memory_order_relaxed);
-    while (! last.compare_exchange_weak (seen, packWrite (ordinalOf (seen) + 1, normalised), std::memory_order_acq_rel,
-                                         std::memory_order_relaxed))
+    while (! isLater (placeOf (seen), (std::uint32_t) seq)
+           && ! last.compare_exchange_weak (seen, packWrite (seq, normalised), std::memory_order_acq_rel,
+                                            std::memory_order_relaxed))
     {
     }
-    const KyParamChangeRing::Change change { index, normalised, ordinalOf (seen) + 1, juce::Time::getMillisecondCounter() };
 
-    if (! changes_.push (change) && ! (atEntry && waitForRoom (change)))
-    {
-        // It waits apart: the parameter's newest write that found the queue full.
-        auto& apart = apart_[(size_t) index];
-        const auto write = packWrite (change.ordinal, normalised);
-        auto held = apart.load (std::memory_order_relaxed);
-        while ((held == 0 || isNewer (change.ordinal, ordinalOf (held)))
-               && ! apart.compare_exchange_weak (held, write, std::memory_order_acq_rel, std::memory_order_relaxed))
-        {
-        }
-        writesWaitApart_.store (true, std::memory_order_release);
-    }
+    // Into the queue; once it was found full, written_ alone holds the write until the
+    // holder has taken those in (no later write may go ahead of it through the queue).
+    const auto state = overflow_.fetch_add (2, std::memory_order_acq_rel);
+    if ((state & 1) == 0 && ! changes_.push ({ index, normalised, seq, time }))
+        overflow_.fetch_or (1, std::memory_order_acq_rel);
+    overflow_.fetch_sub (2, std::memory_order_acq_rel);
 
-    requestApply();
+    if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
+        taker_->wake();
 }
 
-bool KyzanvellAudioProcessor::waitForRoom (const KyParamChangeRing::Change& change)
+void KyzanvellAudioProcessor::realignEngine() noexcept
 {
-    if (isAudioThread() || holdsModelLock() || ::sched_getscheduler (0) != SCHED_OTHER)
-        return false;
-
-    // At the module's entry, outside the framework's callbacks. Room comes as soon as a
-    // holder takes writes in (the message thread's slices, another writer); this writer
-    // takes a slice in itself whenever it gets the lock. Only a holder that cannot go on
-    // (waiting for a host lock this thread holds) lets the wait run out.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + fullQueueWaitMs;
-    for (;;)
-    {
-        {
-            const ScopedModelLock lock (*this, true);
-            if (lock.isLocked())
-                takeInRecordedWrites (applySliceMs);
-        }
-        if (changes_.push (change))
-            return true;
-        if ((std::int32_t) (juce::Time::getMillisecondCounter() - giveUpAt) >= 0)
-            return false;
-        juce::Thread::sleep (1);
-    }
-}
-
-void KyzanvellAudioProcessor::requestApply() noexcept
-{
-    if (isReady_ && waker_ != nullptr && ! applyRequested_.exchange (true))
-        waker_->wake();
-}
-
-bool KyzanvellAudioProcessor::applyPendingChanges()
-{
-    const ScopedModelLock lock (*this, true);
-    return lock.isLocked() && takeInRecordedWrites (0.0);
+    engineResyncPending_ = true;
+    if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
+        taker_->wake();
 }
 
 bool KyzanvellAudioProcessor::hasPendingModelWork() const noexcept
 {
-    return ! changes_.isEmpty() || writesWaitApart_.load() || engineResyncPending_.load();
+    return takingIn_.load() || takeInRequested_.load() || ! changes_.isEmpty() || overflow_.load() != 0
+           || engineResyncPending_.load() || reportsWaiting_.load();
 }
 
-void KyzanvellAudioProcessor::modelLockTaken()
+void KyzanvellAudioProcessor::runTakeIn()
 {
-    takeInRecordedWrites (0.0);
+    takingIn_ = true;
+    takeInRequested_ = false;
+    for (bool done = false; ! done && isReady_;)
+    {
+        {
+            const ScopedModelLock lock (*this);
+            done = takeInRecordedWrites (takeInSliceMs, std::numeric_limits<std::uint64_t>::max());
+            if (done && engineResyncPending_.exchange (false))
+                reloadEngineFromModel();
+        }
+        // Between slices the lock is free long enough for a waiting thread to take it.
+        if (! done)
+            juce::Thread::sleep (1);
+    }
+    if (reportsWaiting_.load() && ! juce::MultiTimer::isTimerRunning (reportTimerId))
+        juce::MultiTimer::startTimer (reportTimerId, 1);
+    takingIn_ = false;
 }
 
-bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs)
+bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs, std::uint64_t until)
 {
     jassert (holdsModelLock());
     // Not nested, not during an undo or redo (the writes recorded meanwhile follow it).
-    if (applying_ || ! isReady_ || isUndoingOrRedoing())
+    if (insideTakeIn_ || ! isReady_ || isUndoingOrRedoing())
         return false;
 
-    const juce::ScopedValueSetter<bool> applying (applying_, true);
+    const juce::ScopedValueSetter<bool> inside (insideTakeIn_, true);
     const auto restoreTime = juce::ScopeGuard { [this] { changeTime_ = juce::Time::getMillisecondCounter(); } };
-    const auto end = changes_.pushPosition();
     const double started = juce::Time::getMillisecondCounterHiRes();
+    const auto outOfTime = [&] { return budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - started >= budgetMs; };
 
-    KyParamChangeRing::Change change, next;
-    while (changes_.pop (change, end))
+    for (;;)
     {
-        // A run of writes of one parameter keeps its last (by the writes' own order: two
-        // threads' writes may reach the queue the other way round).
-        if (! (changes_.front (next) && next.index == change.index && isNewer (next.ordinal, change.ordinal)))
-            takeInRecordedWrite (change);
-        if (budgetMs > 0.0 && juce::Time::getMillisecondCounterHiRes() - started >= budgetMs)
-            return changes_.isEmpty() && ! writesWaitApart_.load();
-    }
-
-    // The writes that found the queue full, once those queued before them are in (writes
-    // still queued keep their place). Their order is lost: the snapshot selections go
-    // first (the whole-set one before the units'), so every other parameter ends at its
-    // last write in the snapshot now live.
-    if (writesWaitApart_.exchange (false))
-    {
-        const auto rank = [this] (int index)
+        // The writes that found the queue full, or came while it was: each parameter's
+        // last, kept in written_ alone. With no writer deciding where its write goes, all of
+        // them are in place and the next ones go into the queue again.
+        overflowWrites_.clear();
+        if (auto state = overflow_.load (std::memory_order_acquire); (state & 1) != 0)
         {
-            const auto route = routes_[(size_t) index].route;
-            return route == ParamRoute::globalSnapshot ? 0
-                 : (route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot) ? 1 : 2;
-        };
-        for (int pass = 0; pass < 3; ++pass)
-            for (int index = 0; index < KyZAN_ParamProfile::numParams; ++index)
-                if (rank (index) == pass)
-                    if (const auto write = apart_[(size_t) index].exchange (0, std::memory_order_acq_rel); write != 0)
-                        takeInRecordedWrite ({ index, valueOf (write), ordinalOf (write), juce::Time::getMillisecondCounter() });
+            keptWritesWait_ = true;
+            if (state == 1)
+                overflow_.compare_exchange_strong (state, 0, std::memory_order_acq_rel);
+        }
+        if (keptWritesWait_)
+        {
+            for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+                if (const auto place = placeOf (written_[(size_t) i].load (std::memory_order_acquire));
+                    place != (std::uint32_t) applied_[(size_t) i].load (std::memory_order_relaxed))
+                    overflowWrites_.emplace_back (place, i);
+            // The whole place of each from its low 32 bits: the writes read were made before
+            // the count read now, and within 2^32 writes of it.
+            const auto now = nextSeq_.load (std::memory_order_acquire);
+            for (auto& write : overflowWrites_)
+                write.first = now - (std::uint32_t) ((std::uint32_t) now - (std::uint32_t) write.first);
+            std::sort (overflowWrites_.begin(), overflowWrites_.end());
+        }
+
+        // Those and the queued writes, in the order they were made.
+        bool tookAny = false;
+        size_t nextKept = 0;
+        for (;;)
+        {
+            KyParamChangeRing::Change queued, after;
+            const bool hasQueued = changes_.front (queued);
+            if (! hasQueued && ! changes_.isEmpty())
+                continue; // its writer is between two stores
+            const bool keptFirst = nextKept < overflowWrites_.size()
+                                   && (! hasQueued || overflowWrites_[nextKept].first < queued.seq);
+            if (keptFirst && overflowWrites_[nextKept].first <= until)
+            {
+                const auto [seq, index] = overflowWrites_[nextKept++];
+                // Unless a later write of it came meanwhile (it follows in its own place).
+                if (const auto last = written_[(size_t) index].load (std::memory_order_acquire); placeOf (last) == (std::uint32_t) seq)
+                    takeInRecordedWrite ({ index, valueOf (last), seq, writtenAt_[(size_t) index].load() });
+            }
+            else if (! keptFirst && hasQueued && queued.seq <= until)
+            {
+                changes_.pop (queued);
+                // A run of writes of one parameter keeps its last (by the writes' own places:
+                // two threads' writes may reach the queue the other way round).
+                if (! (changes_.front (after) && after.index == queued.index && after.seq > queued.seq && after.seq <= until))
+                    takeInRecordedWrite (queued);
+            }
+            else
+            {
+                break; // none left, or only later ones than asked for
+            }
+            tookAny = true;
+            if (outOfTime())
+                return false;
+        }
+
+        if ((overflow_.load (std::memory_order_acquire) & 1) == 0)
+        {
+            // Every write kept out of the queue was among those just taken in.
+            keptWritesWait_ = keptWritesWait_ && nextKept < overflowWrites_.size();
+            return true;
+        }
+        if (! tookAny)
+            return false; // a writer is still deciding where its write goes: the next slice
     }
-    return true;
 }
 
 void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Change& change)
 {
     const auto i = (size_t) change.index;
-    // Taken in already (from where it waited apart, with a later write).
-    if (! isNewer (change.ordinal, applied_[i].load (std::memory_order_relaxed)))
+    // Taken in already, or replaced by the holder's own write.
+    if (change.seq <= applied_[i].load (std::memory_order_relaxed))
         return;
 
     changeTime_ = change.time;
+    // A stream of writes that never pauses still closes its undo step now and then.
+    if (undoManager_->getNumActionsInCurrentTransaction() >= maxActionsPerStep)
+        requestNewUndoStep();
 
     // The parameter shows the last write of it, never an earlier one: through the client's
     // own write, so the host is not told back its own value. The engine, which took every
@@ -374,47 +391,104 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     const float model = modelValue (change.index);
     const float value = std::abs (change.value - model) < 1.0e-6f ? model : change.value;
     auto* param = parameter (change.index);
-    if (change.ordinal == ordinalOf (written_[i].load (std::memory_order_acquire)))
+    if (placeOf (written_[i].load (std::memory_order_acquire)) == (std::uint32_t) change.seq)
     {
         if (param->getValue() == value)
             engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
         else
-            writeParameterQuietly (change.index, value);
+        {
+            const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
+            if (auto* write = quietWrite_.load())
+                write (quietWriteContext_.load(), change.index, value);
+            else
+                param->setValueNotifyingHost (value);
+        }
     }
 
+    applied_[i].store (change.seq, std::memory_order_release);
     takeValue (change.index, value);
-    applied_[i].store (change.ordinal, std::memory_order_release);
 
     // The engine switched when the write was made; the model's recall reached whatever
-    // snapshot the engine was on by now: it is realigned on the message thread.
-    const auto route = routes_[i].route;
-    if (route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot || route == ParamRoute::globalSnapshot)
+    // snapshot the engine was on by now.
+    if (isSelector (change.index))
         realignEngine();
 }
 
-void KyzanvellAudioProcessor::realignEngine() noexcept
+void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
 {
-    engineResyncPending_ = true;
-    requestApply();
+    jassert (holdsModelLock());
+    const auto i = (size_t) index;
+
+    // Outside a take-in the holder's write comes after every write recorded so far: those
+    // of this parameter are replaced. A handler's write during a take-in belongs where its
+    // cause was made, before the writes recorded after that.
+    if (! insideTakeIn_)
+    {
+        const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
+        auto& last = written_[i];
+        auto seen = last.load (std::memory_order_relaxed);
+        while (! isLater (placeOf (seen), (std::uint32_t) seq)
+               && ! last.compare_exchange_weak (seen, packWrite (seq, value), std::memory_order_acq_rel,
+                                                std::memory_order_relaxed))
+        {
+        }
+        applied_[i].store (seq, std::memory_order_release);
+    }
+
+    auto* param = parameter (index);
+    if (param->getValue() == value)
+        return;
+
+    const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
+    auto* write = quietWrite_.load();
+    if (write == nullptr)
+    {
+        // No host client (the processor alone): its listeners are told at once.
+        param->setValueNotifyingHost (value);
+        return;
+    }
+    write (quietWriteContext_.load(), index, value);
+
+    // The host restoring a state knows its values; any other is told from the message
+    // thread, unless a later write replaces it first.
+    if (! restoringHostState_)
+    {
+        toReport_[i].store ((std::uint64_t { 1 } << 32) | (std::uint32_t) applied_[i].load(), std::memory_order_release);
+        reportsWaiting_ = true;
+    }
+}
+
+void KyzanvellAudioProcessor::reportToHost()
+{
+    if (! reportsWaiting_.exchange (false))
+        return;
+
+    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+        if (const auto report = toReport_[(size_t) i].exchange (0, std::memory_order_acq_rel); report != 0)
+            if (placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) report)
+                if (auto* param = parameter (i))
+                    param->sendValueChangedMessageToListeners (param->getValue());
 }
 
 void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)
 {
-    // An undo or redo restarts no timer: its writes are a step of the history already.
-    if (! isUndoingOrRedoing())
-    {
-        if (! isLoadingState_ && isReady_)
-            juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
-        juce::MultiTimer::startTimer (undoTimerId, 60);
-    }
+    // An undo or redo marks nothing: its writes are a step of the history already.
+    if (! isUndoingOrRedoing() && ! isLoadingState_ && isReady_)
+        juce::MultiTimer::startTimer (presetModifiedTimerId, 300);
 
     runHandler (index, rangeValue);
 }
 
-bool KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
+bool KyzanvellAudioProcessor::isSelector (int index) const noexcept
+{
+    const auto route = routes_[(size_t) index].route;
+    return route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot || route == ParamRoute::globalSnapshot;
+}
+
+void KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
 {
     if (index < 0 || index >= (int) routes_.size())
-        return false;
+        return;
 
     const auto entry = routes_[(size_t) index];
 
@@ -428,15 +502,10 @@ bool KyzanvellAudioProcessor::runHandler (int index, float rangeValue)
         case ParamRoute::none:           break;
     }
 
-    const bool isSelector = entry.route == ParamRoute::trkSnapshot || entry.route == ParamRoute::bcSnapshot
-                            || entry.route == ParamRoute::globalSnapshot;
-
     // An undo or redo that moves a snapshot selection reaches the engine in the history's
     // order, so values may land in the engine's other snapshot: realign it afterwards.
-    if (isSelector && isUndoingOrRedoing())
+    if (isSelector (index) && isUndoingOrRedoing())
         realignEngine();
-
-    return isSelector;
 }
 
 void KyzanvellAudioProcessor::reloadEngineFromModel()
@@ -444,63 +513,27 @@ void KyzanvellAudioProcessor::reloadEngineFromModel()
     if (engine_ == nullptr)
         return;
 
-    // Copies taken now, on the message thread under the model lock: nothing replaces
-    // them while the engine reads them, and they hold every edit made up to now.
+    // Copies taken now under the model lock: nothing replaces them while the engine reads
+    // them, and they hold every edit made up to now.
     storeLiveValuesInSnapshots();
     engine_->snapshotTrkTree_ = KyStateFormat::numericCopy (snapshotTrkTree_);
     engine_->snapshotBcTree_ = KyStateFormat::numericCopy (snapshotBcTree_);
     engine_->updateSnapshotState();
 }
 
-void KyzanvellAudioProcessor::runApplyTimer()
-{
-    // Slices at least a slice's length apart: with the editor open the message loop runs
-    // inside the host's idle call, which returns only once no message waits.
-    const double now = juce::Time::getMillisecondCounterHiRes();
-    if (now < nextSliceAt_)
-    {
-        juce::MultiTimer::startTimer (applyTimerId, juce::jmax (1, (int) std::ceil (nextSliceAt_ - now)));
-        return;
-    }
-
-    juce::MultiTimer::stopTimer (applyTimerId);
-    applyRequested_ = false;
-
-    bool locked = false;
-    {
-        const ScopedModelLock lock (*this, true);
-        locked = lock.isLocked();
-        if (locked && takeInRecordedWrites (applySliceMs) && engineResyncPending_.exchange (false))
-            reloadEngineFromModel();
-    }
-    if (locked)
-        nextSliceAt_ = juce::Time::getMillisecondCounterHiRes() + applySliceMs;
-
-    if (hasPendingModelWork())
-        juce::MultiTimer::startTimer (applyTimerId, locked ? (int) applySliceMs : retryIntervalMs);
-}
-
 void KyzanvellAudioProcessor::timerCallback (int timerID)
 {
-    noteMessageThread();
-
-    if (timerID == applyTimerId)
+    if (timerID == reportTimerId)
     {
-        runApplyTimer();
+        juce::MultiTimer::stopTimer (reportTimerId);
+        reportToHost();
         return;
     }
 
-    if (timerID == undoTimerId)
-    {
-        // A press still held keeps its step open; its release restarts this timer.
-        if (! undoStepHold_.isHeld())
-            requestNewUndoStep();
-        juce::MultiTimer::stopTimer (undoTimerId);
-        if (! engineResyncPending_.load())
-            return;
-    }
+    if (timerID != presetModifiedTimerId)
+        return;
 
-    // Model work waits while another thread holds the model: the timer comes back.
+    // The preset name is model state: the timer comes back while another thread holds it.
     const ScopedModelLock lock (*this, true);
     if (! lock.isLocked())
     {
@@ -508,54 +541,10 @@ void KyzanvellAudioProcessor::timerCallback (int timerID)
         return;
     }
 
-    if (timerID == undoTimerId)
-    {
-        if (engineResyncPending_.exchange (false))
-            reloadEngineFromModel();
-    }
-    else if (timerID == presetModifiedTimerId)
-    {
-        juce::MultiTimer::stopTimer (presetModifiedTimerId);
-        const auto name = presetName_.toString();
-        if (! name.containsChar ('*'))
-            presetName_ = name + "*";
-    }
-    else if (timerID == engineReloadTimerId)
-    {
-        juce::MultiTimer::stopTimer (engineReloadTimerId);
-        reloadEngineFromModel();
-    }
-}
-
-void KyzanvellAudioProcessor::noteAudioThread() noexcept
-{
-    const auto self = juce::Thread::getCurrentThreadId();
-    for (const auto& slot : audioThreads_)
-        if (slot.load (std::memory_order_relaxed) == self)
-            return;
-
-    audioThreads_[nextAudioThreadSlot_.fetch_add (1, std::memory_order_relaxed) % audioThreads_.size()].store (
-        self, std::memory_order_relaxed);
-}
-
-bool KyzanvellAudioProcessor::isAudioThread() const noexcept
-{
-    const auto self = juce::Thread::getCurrentThreadId();
-    for (const auto& slot : audioThreads_)
-        if (slot.load (std::memory_order_relaxed) == self)
-            return true;
-    return false;
-}
-
-void KyzanvellAudioProcessor::noteMessageThread() noexcept
-{
-    messageThread_.store (juce::Thread::getCurrentThreadId());
-}
-
-bool KyzanvellAudioProcessor::isKnownMessageThread() const noexcept
-{
-    // A thread id may be reused: an audio thread is never taken for the message thread.
-    return messageThread_.load() == juce::Thread::getCurrentThreadId() && ! isAudioThread();
+    juce::MultiTimer::stopTimer (presetModifiedTimerId);
+    const auto name = presetName_.toString();
+    if (! name.containsChar ('*'))
+        presetName_ = name + "*";
 }
 
 void KyzanvellAudioProcessor::loadTrkOutNoteSet (const int& set)

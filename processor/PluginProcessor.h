@@ -18,27 +18,20 @@
 // the settings part. Owns the sequencer engine.
 //
 // Thread contract (the one place it is written):
-// - The model lock (ScopedModelLock, recursive) guards the whole model: values, snapshot
-//   trees, names, the undo history. Its holder may be any thread but an audio thread.
-// - Every parameter write the holder does not make (a host's, at the module's entry; a
-//   control's, by the parameter) is recorded in order with its value and time, without
-//   waiting, locking or allocating; the engine takes the value at once.
-// - The holder applies recorded writes in order: at each outermost acquisition that waits
-//   and on the message thread in 10 ms slices at least 10 ms apart (also right after a
-//   host's write there). A run of one parameter's writes keeps its last; a value within
-//   1e-6 of the model's does nothing. Nothing is applied inside a listener call of the
-//   framework's; a handler runs after the write that caused it has returned.
-// - The holder's own writes set the parameter, the model and the undo history at once;
-//   the host is told, unless a write of that parameter waits to be taken in.
-// - A host's values (its writes, a state it restores) reach the parameters through the
-//   client's own write, never reported back; getParameter answers a write not yet applied.
-// - The queue holds 8192 writes. When full, a host's write that is no audio thread's waits
-//   for room (up to a second, taking writes in itself when it gets the lock). Otherwise,
-//   and for a control's write, it waits apart (its parameter's newest such write) and is
-//   applied after the writes queued before it, out of order among the writes waiting so:
-//   snapshot selections first.
-// - Audio threads only record and play; while nothing changes the message thread does no
-//   model work.
+// - The model lock (ScopedModelLock, recursive) guards the model: values, snapshot trees,
+//   names, the undo history. Any thread but an audio thread may hold it.
+// - A parameter write the holder does not make (a host's, a control's) is recorded with its
+//   place and time, without waiting, locking or allocating; the engine takes it at once.
+//   While the queue is full, each parameter keeps only its last such write.
+// - The processor's own thread takes recorded writes in, in order, in slices of 10 ms with
+//   the lock free between them, and then realigns the engine; a state save first takes in
+//   the writes made before it. A run of one parameter's writes keeps its last; a value
+//   within 1e-6 of the model's does nothing.
+// - The holder's own writes set parameter and model at once; outside a take-in they
+//   replace the recorded writes of that parameter made before them.
+// - The holder writes parameters quietly; the message thread then tells the host those
+//   values no later write has replaced. getParameter answers a write not yet taken in.
+// - Audio threads only record and play.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState,
@@ -53,8 +46,6 @@ public:
     void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
-    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
-    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return true; }
@@ -72,7 +63,7 @@ public:
     bool silenceInProducesSilenceOut() const override { return false; }
 
     // Every write of a parameter, on the writer's thread inside the framework's call: the
-    // engine takes the value; a write the model lock's holder does not make is recorded.
+    // engine takes the value; a write that is not the holder's own is recorded.
     void parameterChanged (int index, float normalised) override;
 
     // The module's entry (see KyHostWriteTarget).
@@ -88,23 +79,15 @@ public:
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
-    // Takes in every write recorded so far, if the model lock can be had at once (false
-    // otherwise: nothing done).
-    bool applyPendingChanges();
-    // True while recorded writes or the engine's realignment wait.
+    // True while recorded writes, the engine's realignment or reports to the host wait.
     bool hasPendingModelWork() const noexcept;
 
-    // True from a state load until the engine's snapshot reload has run.
-    bool isEngineReloadPending() { return juce::MultiTimer::isTimerRunning (engineReloadTimerId); }
-
-    // The processor's timer ids.
-    static constexpr int undoTimerId = 0;
+    // The processor's timer ids (message thread).
     static constexpr int presetModifiedTimerId = 3;
-    static constexpr int engineReloadTimerId = 4;
-    static constexpr int applyTimerId = 5;
+    static constexpr int reportTimerId = 5;
     static constexpr int retryIntervalMs = 5;
-    // The longest the message thread's apply runs at once.
-    static constexpr double applySliceMs = 10.0;
+    // The longest the processor's own thread takes writes in at once.
+    static constexpr double takeInSliceMs = 10.0;
 
     // The state XML (host chunk, preset files, clipboard). saveStateToXML writes the
     // attributes into the given element and appends the three snapshot trees; it also
@@ -128,53 +111,38 @@ public:
 
     // One press, one undo step: the editor's change gestures hold the step open, and the
     // editor holds it for a repeat button held down (message thread).
-    KyUndoStepHold undoStepHold_ { *this, [this] { requestNewUndoStep(); },
-                                   [this] { juce::MultiTimer::startTimer (undoTimerId, 60); } };
-    // The current undo step is still open: a press holds it or the undo timer has not
-    // closed it yet (message thread).
-    bool isUndoStepOpen() { return undoStepHold_.isHeld() || juce::MultiTimer::isTimerRunning (undoTimerId); }
+    KyUndoStepHold undoStepHold_ { *this,
+                                   [this] { stepHeld_ = true; requestNewUndoStep(); },
+                                   [this] { stepReleasedAt_ = juce::Time::getMillisecondCounter(); stepHeld_ = false; } };
+    // The current undo step is still open: a press holds it or its last change (or
+    // release) is less than 60 ms old (holder).
+    bool isUndoStepOpen() const noexcept { return KyParamBase::isUndoStepOpen (juce::Time::getMillisecondCounter()); }
 
 private:
-    // Starts the one-shot engine reload (100 ms, restarted by a new start), which fills
-    // every snapshot of every unit from the model.
-    void handSnapshotTreesToEngine();
-    // Message thread, model lock held: stores the live values into the current snapshots,
-    // hands the engine numeric copies of the track and chainer snapshot trees made now
-    // and reloads every snapshot of every unit from them.
+    // Holder: stores the live values into the current snapshots, hands the engine numeric
+    // copies of the track and chainer snapshot trees made now and reloads every snapshot
+    // of every unit from them.
     void reloadEngineFromModel();
-
-    // Records a write the holder does not make (any thread; see the contract); atEntry for
-    // a host's write at the module's entry.
-    void recordWrite (int index, float normalised, bool atEntry);
-    // A host's write that found the queue full waits for room, taking writes in itself
-    // when it gets the model lock, unless it is an audio thread (one that ran a block here,
-    // or of real-time priority); true once the write is queued, false after
-    // fullQueueWaitMs.
-    bool waitForRoom (const KyParamChangeRing::Change& change);
-    static constexpr juce::uint32 fullQueueWaitMs = 1000;
-    // True while a write of the parameter is recorded and not yet taken in.
-    bool hasWriteToTakeIn (int index) const noexcept override;
-    // Holder: takes in the writes recorded before the call, in order (for at most budgetMs
-    // when above 0), then those that waited apart. True when all were taken in.
-    bool takeInRecordedWrites (double budgetMs);
-    void takeInRecordedWrite (const KyParamChangeRing::Change& change);
-    // Wakes the message thread's apply timer (once until it runs); safe on any thread.
-    void requestApply() noexcept;
-    // The engine is realigned with the model on the message thread, soon.
+    // The engine is realigned with the model on the processor's own thread, soon.
     void realignEngine() noexcept;
-    void runApplyTimer();
-    void modelLockTaken() override;
-    void valueTaken (int index, float rangeValue) override;
-    // The handler of a parameter, if it has one, with its value in range units; true for
-    // a snapshot selector.
-    bool runHandler (int index, float rangeValue);
 
-    // The threads that ran a block lately, and the thread last seen running the message
-    // loop: lock-free checks for the writer's own facts.
-    void noteAudioThread() noexcept;
-    bool isAudioThread() const noexcept;
-    bool isKnownMessageThread() const noexcept;
-    void noteMessageThread() noexcept;
+    // Records a write the holder does not make (any thread; see the contract).
+    void recordWrite (int index, float normalised);
+    // The processor's own thread: takes recorded writes in, slice by slice, then realigns
+    // the engine and asks the message thread to report.
+    void runTakeIn();
+    // Holder: takes in recorded writes in order, for at most budgetMs (0: no limit), up to
+    // the write at place until. True when none of those waits any more.
+    bool takeInRecordedWrites (double budgetMs, std::uint64_t until);
+    void takeInRecordedWrite (const KyParamChangeRing::Change& change);
+    // Holder: sets the parameter quietly; outside a handler the write replaces the recorded
+    // writes of it made before; the host is told later (see reportToHost).
+    void setParameterAsHolder (int index, float value) override;
+    // Message thread: tells the host the holder's values that no later write replaced.
+    void reportToHost();
+    void valueTaken (int index, float rangeValue) override;
+    // The handler of a parameter, if it has one, with its value in range units.
+    void runHandler (int index, float rangeValue);
 
     // What a parameter's change triggers, by table index (filled at construction).
     enum class ParamRoute : std::uint8_t { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
@@ -184,25 +152,37 @@ private:
         int unit = 0;
     };
     std::vector<RouteEntry> routes_;
+    bool isSelector (int index) const noexcept;
 
-    // The recorded writes. Per parameter: written_ holds its last recorded write (ordinal
-    // and value, see recordWrite; the recorder), applied_ the ordinal taken in last (the
-    // holder). A parameter whose two ordinals differ has a write still to take in.
+    // The recorded writes. Each write gets its place among all writes (nextSeq_). Per
+    // parameter: written_ holds its last recorded write (the place's low 32 bits and the
+    // value, in one word) and writtenAt_ its time; applied_ the place of the write taken in
+    // last, or of the holder's own write. A parameter whose written_ and applied_ places
+    // differ has a write still to take in.
     KyParamChangeRing changes_;
+    std::atomic<std::uint64_t> nextSeq_ { 0 };
     std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {};
-    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> applied_ {};
-    // Per parameter, its newest write that found the queue full (ordinal and value as in
-    // written_; 0 for none), and whether any waits so.
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> apart_ {};
-    std::atomic<bool> writesWaitApart_ { false };
-    std::atomic<bool> applyRequested_ { false };
-    std::unique_ptr<KyThreadWaker> waker_;
-    bool applying_ = false; // holder
-    double nextSliceAt_ = 0.0; // message thread: the apply timer's next slice, not before
+    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> writtenAt_ {};
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> applied_ {};
+    // Bit 0: the queue was found full; every write then keeps to written_ alone until the
+    // holder has taken those in. Above it, twice the writers deciding where a write goes.
+    std::atomic<std::uint32_t> overflow_ { 0 };
+    bool keptWritesWait_ = false; // holder: writes kept to written_ alone are still to take in
+    std::vector<std::pair<std::uint64_t, int>> overflowWrites_; // holder's scratch
+    // Per parameter, a holder's write to tell the host: the low 32 bits of its place, with
+    // bit 32 set; 0 for none.
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> toReport_ {};
+    std::atomic<bool> reportsWaiting_ { false };
+    std::atomic<bool> takeInRequested_ { false };
+    std::atomic<bool> takingIn_ { false };
+    std::unique_ptr<KyThreadWaker> taker_;
+    bool insideTakeIn_ = false;        // holder: taking recorded writes in
+    bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
+    bool restoringHostState_ = false; // holder: a host restores a state
 
-    std::array<std::atomic<juce::Thread::ThreadID>, 16> audioThreads_ {};
-    std::atomic<unsigned> nextAudioThreadSlot_ { 0 };
-    std::atomic<juce::Thread::ThreadID> messageThread_ { nullptr };
+    // The framework client's own write of a parameter, which it does not report to the host.
+    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
+    std::atomic<void*> quietWriteContext_ { nullptr };
 
     bool settingsSaved_ = false;
 

@@ -26,9 +26,9 @@ bool hasParentStep (const juce::String& path)
 
 void KyzanvellAudioProcessor::saveStateToXML (juce::XmlElement& xml)
 {
-    // The lock's outermost acquisition takes in every write recorded before it: a state
-    // saved right after writes holds them.
+    // A state saved right after writes holds them.
     const ScopedModelLock lock (*this);
+    takeInRecordedWrites (0.0, nextSeq_.load());
     xml.setAttribute (pluginVersionAttr, KyStateFormat::formatNumber (juce::String ("1.0.0.2").getDoubleValue()));
     // Names from the file system or the host may hold bytes that are no Unicode text:
     // the state holds them made valid, so its own reader always takes it back.
@@ -206,17 +206,10 @@ bool KyzanvellAudioProcessor::applyStateFromXML (juce::XmlElement* xml)
 
         // Both trees, also one the state did not carry: the engine then reloads from
         // what the model holds, never from stale or empty trees.
-        handSnapshotTreesToEngine();
+        realignEngine();
     }
 
     isLoadingState_ = false;
     ++stateLoadCount_;
     return true;
-}
-
-void KyzanvellAudioProcessor::handSnapshotTreesToEngine()
-{
-    // The copies are taken when the reload runs (message thread, model lock): a later
-    // load or edit within the 100 ms cannot replace or outdate them while they are read.
-    juce::MultiTimer::startTimer (engineReloadTimerId, 100);
 }

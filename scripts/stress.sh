@@ -15,10 +15,10 @@ seconds=${2:-60}
 build_dir=${KYZAN_BUILD_DIR:-build}
 failed=0
 
-for case in 1 2 3 4; do
+for case in 1 2 3 4 5; do
     for run in $(seq 1 "$runs"); do
         if KYZAN_STRESS_CASE=$case KYZAN_STRESS_RUNS=1 KYZAN_STRESS_SECONDS=$seconds \
-            "$build_dir/tests/vst_thread_tests" --gtest_filter='VstStress.*' 2>&1 | grep -E "no hang|HANG|Failure"; then :; fi
+            "$build_dir/tests/vst_thread_tests" --gtest_filter='VstStress.*' 2>&1 | grep -E "no hang|HANG|Failure|resident"; then :; fi
         [ "${PIPESTATUS[0]}" -eq 0 ] || failed=$((failed + 1))
     done
 done

@@ -12,6 +12,7 @@
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
 #include "PluginProcessor.h"
+#include "TestHelpers.h"
 
 namespace kycmd
 {
@@ -111,8 +112,8 @@ struct CommandSession
         auto* parameter = processor.apvts_->getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
-        // The message loop takes the change into the model before the next event.
-        processor.applyPendingChanges();
+        // Taken into the model before the next event.
+        ASSERT_TRUE (kytest::settle (processor));
         processor.undoManager_->beginNewTransaction();
     }
 

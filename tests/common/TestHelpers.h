@@ -29,6 +29,21 @@ inline bool pumpUntil (std::function<bool()> condition, int timeoutMs = waitDead
     return true;
 }
 
+// Waits until the processor has taken in every write recorded so far and done what follows
+// (the engine's realignment, the reports to the host), running the message loop meanwhile.
+template <typename Processor>
+bool settle (Processor& p, int timeoutMs = waitDeadlineMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (p.hasPendingModelWork())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+    return true;
+}
+
 // The threads this process runs now.
 inline int threadCount()
 {

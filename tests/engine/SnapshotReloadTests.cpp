@@ -27,13 +27,12 @@ void setStored (juce::ValueTree& tree, int unit, int snapshot, const juce::Strin
     tree.getChild (unit - 1).getChildWithName ("snap" + juce::String (snapshot)).setProperty (id, value, nullptr);
 }
 
-// Hands the trees to the engine the way a state load does and waits for the one-shot reload.
+// Hands the trees to the engine the way the processor does and reloads.
 void reload (KyZAN_MainEngine& engine, const juce::ValueTree& trk, const juce::ValueTree& bc)
 {
     engine.snapshotTrkTree_ = trk;
     engine.snapshotBcTree_ = bc;
-    engine.startTimer (100);
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! engine.isTimerRunning(); }, 3000));
+    engine.updateSnapshotState();
 }
 } // namespace
 
@@ -150,28 +149,4 @@ TEST (SnapshotReload, MissingTreesReadAsZeros)
             EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[(size_t) s].size_.load(), 0);
             EXPECT_EQ (engine.blockChainers_[c]->snapshotData_[(size_t) s].speed_.load(), 0);
         }
-}
-
-TEST (SnapshotReload, ALoadWithinTheIntervalRestartsItAndWins)
-{
-    KyzanvellAudioProcessor processor;
-    auto& engine = *processor.engine_;
-
-    auto first = makeUnitsTree ("snapshot_trk", "trk");
-    setStored (first, 1, 2, "t1_b1_siz", "1");
-    engine.snapshotTrkTree_ = first;
-    engine.snapshotBcTree_ = makeUnitsTree ("snapshot_bc", "bcunit");
-    engine.startTimer (100);
-
-    auto second = makeUnitsTree ("snapshot_trk", "trk");
-    setStored (second, 1, 2, "t1_b1_siz", "0.285714"); // 2/7 at six digits
-    engine.snapshotTrkTree_ = second;
-    engine.startTimer (100);
-
-    const auto& size = engine.seqBlocks_[0]->snapshotData_[1].blockSizes_[0];
-    ASSERT_TRUE (kytest::pumpUntil ([&] {
-        EXPECT_NE (size.load(), 7) << "the first load's trees were reloaded";
-        return ! engine.isTimerRunning();
-    }, 3000));
-    EXPECT_EQ (size.load(), 2);
 }

@@ -411,9 +411,9 @@ juce::Component* openMenuWindow()
 
 void setLikeAHost (KyzanvellAudioProcessor& p, const juce::String& id, float normalised)
 {
-    // As the module's VST2 entry hands a host's write over (here on the message thread:
-    // taken in before it returns).
+    // As the module's VST2 entry hands a host's write over; then taken in, a step of its own.
     p.hostWrite (p.paramIndexOf (id), normalised);
+    ASSERT_TRUE (kytest::settle (p));
     p.undoManager_->beginNewTransaction();
 }
 } // namespace

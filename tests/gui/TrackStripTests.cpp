@@ -91,8 +91,7 @@ struct StripStack : juce::Component
 // taken in (with the recalls of the switches among them), the engine reloaded.
 bool processorSettled (KyzanvellAudioProcessor& p)
 {
-    return ! p.hasPendingModelWork() && ! p.isEngineReloadPending()
-        && ! p.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::applyTimerId);
+    return ! p.hasPendingModelWork();
 }
 
 // The ids written since the counts were reset, for a message.

@@ -510,7 +510,7 @@ TEST (PresetCommands, APresetLoadedIntoAFreshInstancePlaysTheSameNotes)
     a.saveAs (presets / "Played");
     PresetSession b (presets.folder);
     ASSERT_TRUE (b.commands.loadPreset (b.idOf (presets / "Played.zip")));
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! b.processor.isEngineReloadPending(); }, 3000)) << "the engine's reload";
+    ASSERT_TRUE (kytest::settle (b.processor)) << "the engine's realignment";
 
     const auto played = playedEvents (a.processor);
     int noteOns = 0;

@@ -12,6 +12,7 @@
 #include "KyPresetCommands.h"
 #include "KyPresetFile.h"
 #include "PluginProcessor.h"
+#include "TestHelpers.h"
 
 namespace kypreset
 {
@@ -125,8 +126,8 @@ struct PresetSession
         auto* parameter = processor.apvts_->getParameter (id);
         ASSERT_NE (parameter, nullptr) << id;
         parameter->setValueNotifyingHost (normalised);
-        // The message loop takes the change into the model before the next event.
-        processor.applyPendingChanges();
+        // Taken into the model before the next event.
+        ASSERT_TRUE (kytest::settle (processor));
     }
 
     KyzanvellAudioProcessor processor;

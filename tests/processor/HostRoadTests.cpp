@@ -6,6 +6,9 @@
 #include "ModelTestHelpers.h"
 #include "TestHelpers.h"
 
+#include <chrono>
+#include <thread>
+
 using namespace kymodel;
 
 namespace
@@ -73,7 +76,7 @@ TEST (HostRoad, EditsThenAStateLoadAtOnceRestoreEveryParameter)
                 ++notRestored;
         EXPECT_EQ (notRestored, 0);
 
-        p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+        ASSERT_TRUE (kytest::settle (p));
         EXPECT_EQ (engineModelDifference (p), "");
     }
 }
@@ -92,7 +95,7 @@ TEST (HostRoad, UndoOfASwitchKeepsAnEditMadeBeforeIt)
     ASSERT_TRUE (p.undoManager_->undo());
     EXPECT_EQ (p.currentTrkSnapshot_[0], 0);
     EXPECT_FLOAT_EQ (norm (p, track1Velocity1), 0.3f) << "the edit is not part of the switch's step";
-    p.timerCallback (KyzanvellAudioProcessor::undoTimerId);
+    ASSERT_TRUE (kytest::settle (p));
     EXPECT_EQ (engineModelDifference (p), "");
 
     ASSERT_TRUE (p.undoManager_->undo());
@@ -115,6 +118,55 @@ TEST (HostRoad, EditsOneSecondApartAreUndoneOneByOne)
     EXPECT_FLOAT_EQ (norm (p, track1Velocity1), 0.3f);
     ASSERT_TRUE (p.undoManager_->undo());
     EXPECT_FLOAT_EQ (norm (p, track1Velocity1), 0.79f);
+}
+
+TEST (HostRoad, UndoStepsFollowTheTimesTheWritesWereMadeNotWhenTheyAreTakenIn)
+{
+    // Another thread holds the model while a host thread writes twice, 150 ms apart; both
+    // are taken in together afterwards, yet they were made further apart than a step's
+    // 60 ms: two steps. Two writes made at once are one.
+    KyzanvellAudioProcessor p;
+    closeUndoStep (p);
+    {
+        const KyParamBase::ScopedModelLock busy (p);
+        std::thread host ([&]
+        {
+            hostSet (p, track1Velocity1, 0.3f);
+            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            hostSet (p, track1Velocity2, 0.4f);
+            hostSet (p, track1Velocity1, 0.5f);
+        });
+        host.join();
+    }
+    ASSERT_TRUE (kytest::settle (p));
+
+    ASSERT_TRUE (p.undoManager_->undo());
+    EXPECT_FLOAT_EQ (norm (p, track1Velocity1), 0.3f);
+    EXPECT_FLOAT_EQ (norm (p, track1Velocity2), 0.79f);
+    ASSERT_TRUE (p.undoManager_->undo());
+    EXPECT_FLOAT_EQ (norm (p, track1Velocity1), 0.79f);
+    EXPECT_FALSE (p.undoManager_->canUndo());
+}
+
+TEST (HostRoad, AStreamOfWritesThatNeverPausesKeepsTheHistoryBounded)
+{
+    // Two values alternated without a pause: the step is cut now and then, and the history
+    // keeps only its newest steps, each of bounded size; undo still goes back step by step.
+    KyzanvellAudioProcessor p;
+    closeUndoStep (p);
+    for (int n = 0; n < 200000; ++n)
+        p.hostWrite (n % 2 == 0 ? track1Velocity1 : track1Velocity2, (float) (n % 64) / 64.0f);
+    ASSERT_TRUE (kytest::settle (p));
+
+    int steps = 0;
+    while (p.undoManager_->canUndo() && steps < 1000)
+    {
+        EXPECT_LE (p.undoManager_->getNumActionsInCurrentTransaction(), 2 * KyParamBase::maxActionsPerStep);
+        ASSERT_TRUE (p.undoManager_->undo());
+        ++steps;
+    }
+    EXPECT_LE (steps, 100) << "the history kept more steps than it should";
+    EXPECT_GT (steps, 1);
 }
 
 TEST (HostRoad, AnEditRightAfterAnUndoOrALoadReachesTheEngine)
@@ -144,8 +196,7 @@ TEST (HostRoad, AnEditRightAfterAnUndoOrALoadReachesTheEngine)
         }
 
         hostSet (p, track1Velocity1, 0.3f);
-        p.timerCallback (KyzanvellAudioProcessor::undoTimerId);
-        p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+        ASSERT_TRUE (kytest::settle (p));
 
         EXPECT_FLOAT_EQ (p.engine_->seqBlocks_[0]->snapshotData_[0].stepVelocities_[0][0].load(), 0.3f);
         EXPECT_EQ (engineModelDifference (p), "");

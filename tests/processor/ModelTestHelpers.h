@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "PluginProcessor.h"
+#include "TestHelpers.h"
 
 // Small helpers over the parameter model for the processor tests.
 namespace kymodel
@@ -14,7 +15,7 @@ inline float norm (const KyzanvellAudioProcessor& p, int index)
     return p.getNormalisedValue (index);
 }
 
-// Ends the current undo step the way the undo timer does.
+// Ends the current undo step, as a pause of 60 ms does.
 inline void closeUndoStep (KyzanvellAudioProcessor& p)
 {
     p.undoManager_->beginNewTransaction();
@@ -79,10 +80,13 @@ inline std::vector<float> allValues (const KyzanvellAudioProcessor& p)
     return liveValues (p, 0, KyZAN_ParamProfile::numParams);
 }
 // A parameter changed the way a host changes it: the module's VST2 entry hands every
-// setParameter to hostWrite (on the message thread it is taken in before this returns).
+// setParameter to hostWrite. On the message thread this waits until the processor has
+// taken it in; another thread goes on at once, as a host's does.
 inline void hostSet (KyzanvellAudioProcessor& p, int index, float normalised)
 {
     p.hostWrite (index, normalised);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        kytest::settle (p);
 }
 
 // Whether the engine plays what the model holds: every track and chainer on the model's

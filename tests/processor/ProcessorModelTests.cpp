@@ -208,11 +208,9 @@ TEST (HostFacingProcessor, DestructionRightAfterAChangeIsClean)
         auto p = std::make_unique<KyzanvellAudioProcessor>();
         p->setStateInformation (chunk.getData(), (int) chunk.getSize());
         p->setValueToValueTree (41, 0.1f * (float) i);
-        // The teardown meets the undo grouping, preset-name and engine reload timers before
-        // their first tick.
-        ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::undoTimerId));
+        // The teardown meets the preset-name timer before its first tick and the engine's
+        // realignment possibly before it ran.
         ASSERT_TRUE (p->juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::presetModifiedTimerId));
-        ASSERT_TRUE (p->isEngineReloadPending());
         p.reset();
     }
 

@@ -233,11 +233,11 @@ TEST (Snapshots, UndoOfASwitchRealignsTheEngineWithTheModel)
     closeUndoStep (p);
     p.engine_->snapshotTrkTree_ = {};
 
-    // The undo pressed a while after the last edit (its timers have run).
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::undoTimerId); }));
+    // The undo pressed a while after the last edit (everything taken in).
+    ASSERT_TRUE (kytest::settle (p));
     p.undoManager_->undo();
-    // The message thread realigns the engine by itself (no timer restarts during an undo).
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return ! p.engineResyncPending_; }, 20000));
+    // The processor realigns the engine by itself.
+    ASSERT_TRUE (kytest::settle (p));
     ASSERT_TRUE (p.engine_->snapshotTrkTree_.isValid());
     // The engine's copy holds every stored snapshot and the live values of the current one.
     EXPECT_EQ (nodeValues (p, p.engine_->snapshotTrkTree_.getChild (1).getChildWithName ("snap4"), u.base (p), u.count()),
@@ -300,7 +300,7 @@ TEST (ParameterListener, OnlyExactIdsSelectAHandler)
     const auto write = [&p] (const char* id, float normalised)
     {
         p.getParameters()[p.paramIndexOf (id)]->setValueNotifyingHost (normalised);
-        ASSERT_TRUE (p.applyPendingChanges());
+        ASSERT_TRUE (kytest::settle (p));
     };
     // The handlers are found by the parameters' exact ids: no other text names one.
     for (const char* id : { "TRK3_ss", "trk3_ss ", "trk9_ss", "trk3_SS", "trk0_ss", "xtrk3_ss", "msldr_rndrange " })
@@ -345,10 +345,14 @@ TEST (Snapshots, AnEditSurvivesUndoAndRedoAcrossAPresetLoad)
         closeUndoStep (p);
         ASSERT_EQ (p.currentTrkSnapshot_[0], 1);
 
-        for (int i = 0; i < steps; ++i)
-            ASSERT_TRUE (p.undoManager_->undo());
-        for (int i = 0; i < steps; ++i)
-            ASSERT_TRUE (p.undoManager_->redo());
+        // As the editor's buttons do, under the model lock.
+        {
+            const KyParamBase::ScopedModelLock lock (p);
+            for (int i = 0; i < steps; ++i)
+                ASSERT_TRUE (p.undoManager_->undo());
+            for (int i = 0; i < steps; ++i)
+                ASSERT_TRUE (p.undoManager_->redo());
+        }
         EXPECT_EQ (p.currentTrkSnapshot_[0], 1);
 
         hostSet (p, p.trkSnapshotParamIndex_[0], 0.0f); // back to snapshot 1

@@ -181,8 +181,8 @@ TEST (StateChunk, RoundTripBetweenTwoInstancesLosesNothing)
     EXPECT_EQ (norm (b, 139 + 142 * 4), 0.0f) << "the hand-unmuted track stays unmuted";
     EXPECT_EQ (norm (b, 139 + 142 * 3), 1.0f);
 
-    // The engine's reload (100 ms after the load) takes copies of the loaded trees.
-    b.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    // The engine's realignment after the load takes copies of the loaded trees.
+    ASSERT_TRUE (kytest::settle (b));
     EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_));
     EXPECT_NE (b.engine_->snapshotTrkTree_, b.snapshotTrkTree_);
     EXPECT_TRUE (sameSnapshotValues (b.engine_->snapshotBcTree_, b.snapshotBcTree_));
@@ -355,15 +355,19 @@ TEST (StateChunk, TreesAndNodesAreTakenByName)
     // written into the model's own (the same object), the others kept.
     auto xml = juce::parseXML ("<KYZANVELL trk1_ss=\"0\"><whatever><trk1><snap2 t1_b1_v1=\"0.5\"/></trk1></whatever>"
                                "<snapshot_trk><trk1><snap2 t1_b1_v1=\"abc\" t1_b1_v2=\"5\"/></trk1></snapshot_trk></KYZANVELL>");
-    p.loadStateFromXML (xml.get());
+    {
+        // Held until the checks: the engine's realignment after the load waits.
+        const KyParamBase::ScopedModelLock lock (p);
+        p.loadStateFromXML (xml.get());
 
-    EXPECT_TRUE (p.snapshotTrkTree_ == trkTree);
-    EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "snapshot_trk");
-    EXPECT_TRUE (p.snapshotBcTree_.isEquivalentTo (bcBefore));
-    EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (gtrkBefore));
+        EXPECT_TRUE (p.snapshotTrkTree_ == trkTree);
+        EXPECT_EQ (p.snapshotTrkTree_.getType().toString(), "snapshot_trk");
+        EXPECT_TRUE (p.snapshotBcTree_.isEquivalentTo (bcBefore));
+        EXPECT_TRUE (p.snapshotGtrkTree_.isEquivalentTo (gtrkBefore));
+    }
     // The reload stores the live values (here the loaded zeros) into the snapshots in use
     // and hands the engine copies of what the model then holds.
-    p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    ASSERT_TRUE (kytest::settle (p));
     EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotTrkTree_, p.snapshotTrkTree_));
     EXPECT_TRUE (sameSnapshotValues (p.engine_->snapshotBcTree_, p.snapshotBcTree_));
     // The model holds numbers only: the damaged texts already read as 0 and 1.
@@ -385,7 +389,7 @@ TEST (StateChunk, TreesAndNodesAreTakenByName)
     const auto trkBefore = q.snapshotTrkTree_.createCopy();
     auto bare = juce::parseXML ("<KYZANVELL presetName=\"Bare\"/>");
     q.loadStateFromXML (bare.get());
-    EXPECT_FALSE (q.juce::MultiTimer::isTimerRunning (KyzanvellAudioProcessor::engineReloadTimerId));
+    EXPECT_FALSE (q.engineResyncPending_.load());
     EXPECT_EQ (q.presetName_.toString(), "Bare");
     EXPECT_TRUE (q.snapshotTrkTree_.isEquivalentTo (trkBefore));
     EXPECT_FALSE (q.engine_->snapshotTrkTree_.isValid());

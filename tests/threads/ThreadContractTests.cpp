@@ -69,7 +69,7 @@ TEST (ThreadContract, AHostThreadTogglingSolosWhileTheMessageThreadSolosNeverHan
 
         stop = true;
         host.join();
-        ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }));
+        ASSERT_TRUE (kytest::settle (p));
         EXPECT_EQ (engineModelDifference (p), "");
     }
 }
@@ -117,7 +117,7 @@ TEST (ThreadContract, AnUndoOrRedoPressedWhileOrJustAfterAHostRestoresAStateLeav
         std::this_thread::sleep_for (std::chrono::microseconds (random() % 15000));
         pressUndoOrRedo (p, redo);
         host.join();
-        ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }));
+        ASSERT_TRUE (kytest::settle (p));
 
         EXPECT_EQ (chunkOf (p), expected) << "a step was loaded over the host's state";
         EXPECT_FALSE (p.undoManager_->canUndo() || p.undoManager_->canRedo()) << "a history across the host's restore";
@@ -155,7 +155,7 @@ TEST (ThreadContract, HostWritesRacingTheHoldersOwnWritesLeaveModelParameterAndE
     const auto agreed = [&]
     {
         const float engine = p.engine_->seqBlocks_[0]->snapshotData_[0].stepVelocities_[0][0].load();
-        return p.applyPendingChanges() && ! p.hasPendingModelWork() && p.modelValue (velocity) == parameter.getValue()
+        return ! p.hasPendingModelWork() && p.modelValue (velocity) == parameter.getValue()
                && engine == parameter.getValue();
     };
     EXPECT_TRUE (kytest::pumpUntil (agreed, 20000)) << "model " << p.modelValue (velocity) << ", parameter "
@@ -204,8 +204,7 @@ TEST (ThreadContract, HostThreadsWritingAndSavingWhileTheMessageThreadWritesUndo
     stop = true;
     for (auto& h : hosts)
         h.join();
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }, 20000));
-    p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    ASSERT_TRUE (kytest::settle (p));
     EXPECT_EQ (engineModelDifference (p), "");
 }
 

@@ -54,12 +54,10 @@ void pumpWhileRunning (const std::atomic<int>& running)
         kytest::pumpMessages (2);
 }
 
-// After the threads: the deferred model work done, the timers' realignment run.
+// After the threads: every write taken in, the engine realigned.
 void settle (KyzanvellAudioProcessor& p)
 {
-    ASSERT_TRUE (kytest::pumpUntil ([&] { return p.applyPendingChanges() && ! p.hasPendingModelWork(); }));
-    p.timerCallback (KyzanvellAudioProcessor::undoTimerId);
-    p.timerCallback (KyzanvellAudioProcessor::engineReloadTimerId);
+    ASSERT_TRUE (kytest::settle (p));
 }
 
 // The parameters the hammering threads use, by kind.
@@ -223,8 +221,8 @@ TEST (Threads, ChangesFromAHostThreadReachTheEngineThereAndTheModelOnTheMessageT
     EXPECT_EQ (p.engine_->seqBlocks_[1]->currentSnapshot_.load(), 4);
     EXPECT_FLOAT_EQ (p.engine_->seqBlocks_[1]->snapshotData_[0].stepVelocities_[0][0].load(), 0.25f);
 
-    // The message thread takes the changes into the model, in order, and brings the tree up.
-    ASSERT_TRUE (p.applyPendingChanges());
+    // The processor takes the changes into the model, in order, and brings the tree up.
+    ASSERT_TRUE (kytest::settle (p));
     EXPECT_EQ (p.currentTrkSnapshot_[1], 4);
     EXPECT_FLOAT_EQ (KyParamBase::readSnapshotValue (p.snapshotTrkTree_.getChild (1).getChildWithName ("snap1"),
                                                      p.paramIdentifiers_[(size_t) velocity]),

@@ -166,6 +166,10 @@ public:
         automatingThreads.clear();
     }
 
+    // Called on every audioMasterAutomate after it is counted, on the reporting thread (a
+    // host's own handling of the report: its locks, its writes back). Set before the calls.
+    std::function<void (int index, float value)> onAutomate;
+
     // The last size the plugin asked its window to take (audioMasterSizeWindow).
     int requestedWidth = 0, requestedHeight = 0;
 
@@ -203,9 +207,13 @@ private:
             case audioMasterAutomate:
                 if (self != nullptr)
                 {
-                    const std::lock_guard<std::mutex> lock (self->automationMutex);
-                    self->automations.emplace_back (index, opt);
-                    self->automatingThreads.push_back (std::this_thread::get_id());
+                    {
+                        const std::lock_guard<std::mutex> lock (self->automationMutex);
+                        self->automations.emplace_back (index, opt);
+                        self->automatingThreads.push_back (std::this_thread::get_id());
+                    }
+                    if (self->onAutomate)
+                        self->onAutomate (index, opt);
                 }
                 return 0;
             case audioMasterCanDo:

@@ -29,6 +29,8 @@ constexpr int windowX = 120, windowY = 140;
 // The middle of the first step cell of track 1's block 1 (the lowest strip) in the editor
 // at its default size 882 x 329; the cell spans (37, 271, 34, 14).
 constexpr int stepCellX = 54, stepCellY = 278;
+// The middle of the top bar's Redo button at that size; it spans (684, 6, 40, 13).
+constexpr int redoX = 704, redoY = 12;
 
 void sleepMs (int ms)
 {
@@ -1153,6 +1155,117 @@ protected:
     void TearDown() override { std::filesystem::remove (settingsFile()); }
 };
 } // namespace
+
+// A host that answers the report of a control's change by writing a parameter back (a
+// linked parameter): the write is taken in after the report returns, so no report of the
+// plugin's comes from inside another.
+TEST (VstEditor, AWriteTheHostMakesInsideAControlsReportIsTakenInAfterItReturns)
+{
+    Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* e = host.effect;
+    constexpr int firstGate = 3, track2Selector = 283, track2Velocity = 183; // t1_b1_stp1, trk2_ss, t2_b1_v1
+    // Track 2's snapshot 4 holds a velocity of its own: the switch written back recalls it.
+    e->setParameter (e, track2Selector, 3.0f / 7.0f);
+    e->setParameter (e, track2Velocity, 0.25f);
+    e->setParameter (e, track2Selector, 0.0f);
+    vsthost::chunkOf (host);
+
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+
+    thread_local int depth = 0;
+    std::atomic<int> deepest { 0 };
+    host.onAutomate = [&] (int index, float)
+    {
+        ++depth;
+        deepest = std::max (deepest.load(), depth);
+        if (index == firstGate)
+            e->setParameter (e, track2Selector, 3.0f / 7.0f);
+        --depth;
+    };
+    EXPECT_TRUE (stepCellTakesAClick (host, window));
+    EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, track2Velocity) == 0.25f; }))
+        << "the switch written back was taken in";
+    idle (host, window, 100);
+    host.onAutomate = nullptr;
+    EXPECT_EQ (deepest.load(), 1) << "a report came from inside another";
+
+    host.dispatch (effEditClose);
+    idle (host, window, 30);
+}
+
+// A click on the top bar's Redo (with nothing to redo) while a host thread writes thousands
+// of snapshot switches: the click waits for no backlog, and no idle call holds the host's
+// GUI thread for most of the time the plugin takes to take the switches in.
+TEST (VstEditor, AClickDuringABacklogOfSwitchesFreezesNoIdleCall)
+{
+    Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* e = host.effect;
+    // Every track's snapshot 2 differs from its snapshot 1: each switch recalls values.
+    for (int t = 0; t < 8; ++t)
+    {
+        e->setParameter (e, 141 + 142 * t, 1.0f / 7.0f);
+        for (int k = 0; k < 96; ++k)
+            e->setParameter (e, 41 + 142 * t + k, 0.5f);
+        e->setParameter (e, 141 + 142 * t, 0.0f);
+    }
+    vsthost::chunkOf (host);
+
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+    hostwindow::movePointer (window.screenX() + redoX, window.screenY() + redoY);
+    idle (host, window, 60);
+
+    // The switches, then the swing amount (no snapshot holds it): its display text follows
+    // once the plugin has taken it in, after every switch.
+    constexpr int swingAmount = 1428;
+    const auto swingText = [&] { return host.getString (effGetParamDisplay, swingAmount); };
+    const auto swingBefore = swingText();
+    const auto msSince = [] (std::chrono::steady_clock::time_point t)
+    { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - t).count(); };
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<int> written { 0 };
+    std::thread writer ([e, &written]
+    {
+        for (int n = 0; n < 8000; ++n, ++written)
+            e->setParameter (e, 141 + 142 * (n % 8), (float) ((n / 8) % 2) / 7.0f);
+        e->setParameter (e, swingAmount, 0.77f);
+    });
+    // The click while the host thread is still writing.
+    while (written.load() < 2000)
+        std::this_thread::yield();
+
+    double longestIdle = 0.0;
+    const auto idleOnce = [&]
+    {
+        const auto before = std::chrono::steady_clock::now();
+        host.dispatch (effEditIdle);
+        longestIdle = std::max (longestIdle, msSince (before));
+        window.pumpEvents();
+        sleepMs (15);
+    };
+    hostwindow::pressButton (true);
+    idleOnce();
+    hostwindow::pressButton (false);
+    bool takenIn = false;
+    while (! takenIn && msSince (start) < 600000.0)
+    {
+        idleOnce();
+        takenIn = swingText() != swingBefore;
+    }
+    writer.join();
+    const double totalMs = msSince (start);
+    std::printf ("a click during 8000 switches: the longest idle call %.1f ms of %.0f ms\n", longestIdle, totalMs);
+    EXPECT_TRUE (takenIn);
+    EXPECT_LT (longestIdle, totalMs / 4.0) << "one idle call took the host's GUI thread for most of the backlog";
+
+    host.dispatch (effEditClose);
+    idle (host, window, 30);
+}
 
 // OpenGL stored as the choice, on a display without it: the editor opens and draws in
 // software, tells the musician once in a box (which holds the pointer's clicks until it is

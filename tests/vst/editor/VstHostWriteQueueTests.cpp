@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "ShownEditor.h"
+#include "../../common/HangWatchdog.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -214,10 +216,10 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
         }
 
         EXPECT_EQ (wrongSelectors, 0) << "tracks on another snapshot than the host's last";
-        // Beyond the queue's room an audio thread's writes keep their last values but not
-        // their order among other parameters: with switches, values may land in another
-        // snapshot.
-        if (c.writer == Writer::hostThread || c.switchEvery == 0)
+        // Beyond the queue's room each parameter keeps its last write, in the order made:
+        // with switches, the writes a later write of the same parameter replaced never
+        // reach the snapshots they were made in.
+        if (c.switchEvery == 0)
         {
             EXPECT_EQ (wrongLive, 0) << "live values other than the last written";
             EXPECT_EQ (wrongStored, 0) << "snapshot values other than the host's writes left there";
@@ -318,6 +320,8 @@ TEST (VstHostWriteQueue, AHostsRestoreAndTheValuesItSendsBackAsRoundedTextChange
     }
     for (int block = 0; block < 40; ++block)
         host.process (256);
+    // Taken in (a save holds every write made before it): no value moved.
+    EXPECT_TRUE (vsthost::chunkOf (host) == loaded) << "the values sent back changed a value";
     // A modified mark would show 300 ms after a change: give it that time, and more.
     while (msSince (sent) < 1000.0)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
@@ -348,23 +352,177 @@ TEST (VstHostWriteQueue, TheSoloGuardCountsFiftyMillisecondsFromTheWrites)
         EXPECT_EQ (vsthost::chunkValue (chunk, trk + "_mt"), t == 1 ? 0.0f : 1.0f) << trk;
     }
 
-    // Two solos in quick succession: the second changes only its own parameter.
+    // Two solos in quick succession: the second changes only its own parameter. A busy
+    // machine may hold the writer between them for longer than the guard: then again.
     std::this_thread::sleep_for (std::chrono::milliseconds (60));
-    double apart = 0.0;
+    bool quick = false;
+    for (int attempt = 0; attempt < 20 && ! quick; ++attempt)
+    {
+        effect->setParameter (effect, soloOf (2), 0.0f);
+        effect->setParameter (effect, soloOf (3), 0.0f);
+        vsthost::chunkOf (host);
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+        vsthost::onHostThread ([&]
+        {
+            const auto third = Clock::now();
+            effect->setParameter (effect, soloOf (2), 1.0f);
+            effect->setParameter (effect, soloOf (3), 1.0f);
+            quick = msSince (third) < 45.0;
+        });
+    }
+    ASSERT_TRUE (quick) << "no two writes within 45 ms in 20 attempts";
+    chunk = vsthost::chunkOf (host);
+    EXPECT_EQ (vsthost::chunkValue (chunk, "trk3_mt"), 0.0f);
+    EXPECT_EQ (vsthost::chunkValue (chunk, "trk4_mt"), 1.0f);
+    EXPECT_EQ (vsthost::chunkValue (chunk, "trk4_sl"), 1.0f);
+}
+
+namespace
+{
+// Switches of tracks 2 to 8 from an audio thread, far more than the queue holds and than
+// the plugin takes in meanwhile (each switch stores and recalls a whole snapshot).
+void fillWithSwitches (Host& host, int count)
+{
+    auto* effect = host.effect;
+    for (int n = 0; n < count; ++n)
+    {
+        effect->setParameter (effect, selectorOf (1 + n % 7), (float) (n / 7 % 8) / 7.0f);
+        if (n % 64 == 63)
+            host.process (256);
+    }
+}
+} // namespace
+
+TEST (VstHostWriteQueue, AWriteThatFindsTheQueueFullNeverGoesAheadOfAnEarlierOne)
+{
+    vsthost::ShownEditor shown;
+    auto& host = shown.host;
+    auto* effect = host.effect;
+    host.start (44100.0, 256);
+    const int velocity = stepValueOf (0, 0); // "t1_b1_v1"
+
+    // The audio thread fills the queue while a host thread saves the state again and again
+    // (each save takes the writes made before it in); a while later track 1 goes to
+    // snapshot 2, its velocity is written, many other writes (the queue is full again), the
+    // velocity again.
+    std::atomic<bool> writing { true };
+    std::atomic<int> saves { 0 };
+    std::thread saver ([&]
+    {
+        while (writing.load())
+        {
+            vsthost::chunkOf (host);
+            ++saves;
+        }
+    });
+    while (saves.load() == 0)
+        std::this_thread::yield();
     vsthost::onHostThread ([&]
     {
-        const auto third = Clock::now();
-        effect->setParameter (effect, soloOf (2), 1.0f);
-        effect->setParameter (effect, soloOf (3), 1.0f);
-        apart = msSince (third);
+        host.process (256);
+        fillWithSwitches (host, 9000);
+        // A few blocks later (the plugin has made some room meanwhile).
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        host.process (256);
+        effect->setParameter (effect, selectorOf (0), 1.0f / 7.0f);
+        effect->setParameter (effect, velocity, 0.111f);
+        otherWrites (effect, 8400);
+        effect->setParameter (effect, velocity, 0.222f);
     });
-    chunk = vsthost::chunkOf (host);
-    if (apart < 45.0)
+    writing = false;
+    saver.join();
+
+    EXPECT_NEAR (effect->getParameter (effect, velocity), 0.222f, 1.0e-6f) << "read back";
+    const auto chunk = vsthost::chunkOf (host);
+    EXPECT_NEAR (vsthost::chunkValue (chunk, "trk1_ss"), 1.0f / 7.0f, 1.0e-6f);
+    EXPECT_NEAR (vsthost::chunkValue (chunk, "t1_b1_v1"), 0.222f, 1.0e-6f) << "live on snapshot 2";
+    EXPECT_EQ (vsthost::chunkValue (chunk, "t1_b1_v1", { "snapshot_trk", "trk1", "snap1" }), stepDefault (0))
+        << "snapshot 1 unchanged";
+    EXPECT_NEAR (effect->getParameter (effect, velocity), 0.222f, 1.0e-6f) << "after the take-in";
+}
+
+TEST (VstHostWriteQueue, SolosBeyondTheQueuesRoomKeepTheTimesTheyWereWritten)
+{
+    vsthost::ShownEditor shown;
+    auto& host = shown.host;
+    auto* effect = host.effect;
+    host.start (44100.0, 256);
+
+    // Track 1 soloed, 200 ms later track 3, both after the queue was filled: the second
+    // solo comes after the guard's 50 ms and acts as the only solo.
+    vsthost::onHostThread ([&]
     {
-        EXPECT_EQ (vsthost::chunkValue (chunk, "trk3_mt"), 0.0f);
-        EXPECT_EQ (vsthost::chunkValue (chunk, "trk4_mt"), 1.0f);
-        EXPECT_EQ (vsthost::chunkValue (chunk, "trk4_sl"), 1.0f);
+        host.process (256);
+        fillWithSwitches (host, 9000);
+        effect->setParameter (effect, soloOf (0), 1.0f);
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        effect->setParameter (effect, soloOf (2), 1.0f);
+    });
+
+    const auto chunk = vsthost::chunkOf (host);
+    std::string solos, mutes;
+    for (int t = 0; t < 8; ++t)
+    {
+        const auto trk = "trk" + std::to_string (t + 1);
+        solos += vsthost::chunkValue (chunk, trk + "_sl") == 1.0f ? '1' : '0';
+        mutes += vsthost::chunkValue (chunk, trk + "_mt") == 1.0f ? '1' : '0';
     }
+    EXPECT_EQ (solos, "00100000");
+    EXPECT_EQ (mutes, "11011111");
+}
+
+TEST (VstHostWriteQueue, AHostThreadIsNeverCalledBackInsideItsOwnCalls)
+{
+    const kytest::HangWatchdog watchdog ("a host thread holding its own lock", 120000);
+    vsthost::ShownEditor shown;
+    auto& host = shown.host;
+    auto* effect = host.effect;
+
+    // The host's project lock: its report handler takes it, and its worker holds it while
+    // it writes and saves. A report on the worker inside its calls would deadlock a host.
+    std::mutex projectLock;
+    std::atomic<std::thread::id> worker {};
+    std::atomic<int> reportsInsideTheWorkersCalls { 0 };
+    host.onAutomate = [&] (int, float)
+    {
+        if (std::this_thread::get_id() == worker.load())
+            ++reportsInsideTheWorkersCalls;
+        else
+            const std::lock_guard<std::mutex> guard (projectLock);
+    };
+
+    // Every track's snapshot 2 differs from its snapshot 1: each switch recalls values.
+    for (int t = 0; t < 8; ++t)
+    {
+        effect->setParameter (effect, selectorOf (t), 1.0f / 7.0f);
+        for (int k = 0; k < 8; ++k)
+            effect->setParameter (effect, stepValueOf (t, k), 0.5f);
+        effect->setParameter (effect, selectorOf (t), 0.0f);
+    }
+    vsthost::chunkOf (host);
+    shown.idle (100);
+    host.clearAutomation();
+
+    std::atomic<bool> done { false };
+    std::thread thread ([&]
+    {
+        const std::lock_guard<std::mutex> guard (projectLock);
+        worker = std::this_thread::get_id();
+        for (int n = 0; n < 8200; ++n)
+            effect->setParameter (effect, selectorOf (n % 8), (float) (n / 8 % 2) / 7.0f);
+        vsthost::chunkOf (host);
+        worker = std::thread::id {};
+        done = true;
+    });
+    // The GUI thread idles the editor meanwhile: the plugin reports the switches' recalls.
+    while (! done.load())
+        shown.idle (20);
+    thread.join();
+    shown.idle (200);
+    host.onAutomate = nullptr;
+
+    EXPECT_EQ (reportsInsideTheWorkersCalls.load(), 0);
+    EXPECT_GT (host.automated().size(), 0u) << "the recalls were reported from the plugin's message thread";
 }
 
 TEST (VstHostWriteQueue, ABacklogOfSwitchesIsTakenInWithoutFreezingAnIdleCall)

@@ -137,3 +137,36 @@ TEST (VstAudioThreadWrites, AllocateNothingAndTakeNoLockWithTheEditorClosedOrOpe
         }
     }
 }
+
+TEST (VstAudioThreadWrites, AThreadFloodingPastTheQueuesRoomNeitherLocksNorAllocates)
+{
+    if (! callcounter::built())
+        GTEST_SKIP() << "sanitizer build: nothing is measured";
+    ASSERT_EQ (callcounter::namesNotInterposed(), "") << "these calls from the module would not be counted";
+
+    // A thread of normal priority that never played a block (an audio thread before its
+    // first block, or a host's worker): snapshot switches of all eight tracks, far more
+    // than the queue holds and than the plugin takes in meanwhile.
+    vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    auto* effect = host.effect;
+    host.start (44100.0, blockSize);
+
+    callcounter::Counts total;
+    std::thread writer ([&]
+    {
+        for (int n = 0; n < 20000; ++n)
+        {
+            const auto counts = callcounter::during ([&] { effect->setParameter (effect, 141 + 142 * (n % 8), (float) (n / 8 % 8) / 7.0f); });
+            total.allocations += counts.allocations;
+            total.locks += counts.locks;
+        }
+    });
+    writer.join();
+
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.locks, 0);
+    // Every track ends on its last switch, (19992 + t) / 8 % 8 = 3: a state saved now holds it.
+    const auto chunk = vsthost::chunkOf (host);
+    for (int t = 0; t < 8; ++t)
+        EXPECT_NEAR (vsthost::chunkValue (chunk, "trk" + std::to_string (t + 1) + "_ss"), 3.0f / 7.0f, 1.0e-6f) << "track " << t + 1;
+}

@@ -56,12 +56,17 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
 
         // A host thread keeps the model lock busy with state saves meanwhile.
         std::atomic<bool> stop { false };
+        std::atomic<int> saves { 0 };
         std::thread stateThread ([&]
         {
             while (! stop.load())
+            {
                 vsthost::chunkOf (host);
+                ++saves;
+            }
         });
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        while (saves.load() == 0)
+            std::this_thread::yield();
 
         std::vector<std::thread::id> audioThreads;
         double longestWriteMs = 0.0;
@@ -121,8 +126,8 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
                 lastReported = reports[i].second;
         }
         EXPECT_EQ (fromAudioThreads, 0) << "reports of a handler that ran on an audio thread";
-        if (expected != onSnapshot1 || lastReported != -1.0f)
-            EXPECT_EQ (lastReported, expected) << "the host holds the recalled value";
+        // Told nothing, the host still holds the value it wrote itself.
+        EXPECT_EQ (lastReported != -1.0f ? lastReported : onSnapshot1, expected) << "the host holds the recalled value";
         std::printf ("%s: longest write on an audio thread %.3f ms\n", c.what, longestWriteMs);
     }
 }
@@ -263,14 +268,16 @@ TEST (VstHostWrites, TwoThreadsWritingOneParameterLeaveTheValueTheHostReadsBack)
         for (auto& writer : writers)
             writer.join();
 
-        // Both are done: what the host reads back is where the parameter stays.
+        // Both are done: what the host reads back is where the parameter and the model stay.
         const float readBack = effect->getParameter (effect, index);
-        vsthost::chunkOf (host); // taken in
-        if (effect->getParameter (effect, index) != readBack)
+        const auto chunk = vsthost::chunkOf (host); // taken in
+        const int k = round % 24;
+        const std::string id = std::string ("t1_b1_") + "vps"[k / 8] + std::to_string (k % 8 + 1);
+        if (effect->getParameter (effect, index) != readBack || std::abs (vsthost::chunkValue (chunk, id) - readBack) > 1.0e-6f)
             ++changedAfterwards;
         watchdog.progress();
     }
-    EXPECT_EQ (changedAfterwards, 0) << "rounds where the value changed after the host read it back, with no write";
+    EXPECT_EQ (changedAfterwards, 0) << "rounds where the value or the model's changed from what the host read back, with no write";
 }
 
 TEST (VstHostWrites, AnAudioThreadWithTheIdOfAnEndedIdleThreadRunsNoHandler)
@@ -312,7 +319,7 @@ TEST (VstHostWrites, AnAudioThreadWithTheIdOfAnEndedIdleThreadRunsNoHandler)
     EXPECT_EQ (reportsOnAudioThreads, 0) << "a switch's handler ran on an audio thread";
 }
 
-TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)
+TEST (VstHostWrites, AValueOrTextThatIsNotANumberChangesNothing)
 {
     vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
     auto* effect = host.effect;
@@ -327,7 +334,7 @@ TEST (VstHostWrites, AValueThatIsNotANumberChangesNothing)
         effect->setParameter (effect, index, std::numeric_limits<float>::quiet_NaN());
         host.process (256);
         EXPECT_EQ (effect->getParameter (effect, index), before) << index;
-        for (const char* text : { "nan", "-nan", "NaN" })
+        for (const char* text : { "nan", "-nan", "NaN", "", "abc", "-", " .", "e5" })
         {
             EXPECT_EQ (host.dispatch (effString2Parameter, index, 0, const_cast<char*> (text)), 1) << text;
             host.process (256);

@@ -1,6 +1,6 @@
 // The module under a host that writes parameters from its own thread while the audio
 // thread plays (and writes too), with the plugin's message thread doing its share: no
-// combination may hang. Each run is guarded by a watchdog: a hang fails the test and names
+// combination may hang, and memory stops growing however long the writes go on. Each run is guarded by a watchdog: a hang fails the test and names
 // the threads, it never blocks ctest. CI runs a few short runs of each case; for minutes,
 // scripts/stress.sh sets KYZAN_STRESS_RUNS, KYZAN_STRESS_SECONDS and KYZAN_STRESS_CASE (and
 // KYZAN_VST_MODULE_UNDER_TEST to try another build of the module).
@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "../../common/HangWatchdog.h"
@@ -50,7 +51,21 @@ const StressCase stressCases[] = {
     { "the track snapshot selectors 100 times a second while playing",
       { 141, 283, 425, 567, 709, 851, 993, 1135 }, 10000, false, -1 },
     { "solos about 770 times a second while playing", { 140, 282, 424, 566 }, 1300, true, -1 },
+    { "two step values alternated flat out while playing", { 41, 42 }, 0, true, -1 },
 };
+
+// The process's resident memory in MiB.
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen ("/proc/self/statm", "r"))
+    {
+        if (std::fscanf (statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose (statm);
+    }
+    return (double) resident * (double) ::sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
 
 // One run: a host thread and the audio thread for the given time, then both stopped.
 void runOnce (const StressCase& c, int milliseconds, unsigned seed)
@@ -94,10 +109,17 @@ void runOnce (const StressCase& c, int milliseconds, unsigned seed)
         }
     });
 
-    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+    // Memory after the first quarter of the run and at its end: the writes' undo steps and
+    // whatever else they leave must stay bounded.
+    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds / 4));
+    const double early = residentMiB();
+    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds - milliseconds / 4));
+    const double late = residentMiB();
     stop = true;
     writer.join();
     audio.join();
+    std::printf ("%s: resident memory %.1f MiB after a quarter of the run, %.1f MiB at its end\n", c.what, early, late);
+    EXPECT_LT (late - early, 64.0) << "memory grew while the writes went on";
 
     // The plugin still answers on every road.
     void* chunk = nullptr;

@@ -152,9 +152,10 @@ TEST (VstThreads, AnEditAfterASnapshotSwitchLandsInTheNewSnapshotAndInAChunkTake
 
 TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
 {
-    // 300 pairs a thread stay within the plugin's queue; 4000 overfill it while both
-    // threads wait for room; with an audio thread flooding track 8 meanwhile (its writes
-    // wait apart) and a host thread saving the state.
+    // 300 pairs a thread stay within the plugin's queue: every edit lands in the snapshot
+    // its switch chose. 4000 overfill it (also with an audio thread flooding track 8 and a
+    // host thread saving the state): beyond its room each parameter keeps its last write,
+    // in the order made, so each unit ends on its last switch with the edit after it.
     struct Case
     {
         int pairs;
@@ -176,6 +177,7 @@ TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
             std::map<std::pair<int, int>, float> expected; // (snapshot, index) -> value
         };
         Unit units[2] = { { 141, {}, {} }, { 1247, {}, {} } };
+        std::pair<int, int> lastEdit[2] {};  // (snapshot, index) of each unit's last pair
         for (int k = 0; k < 8; ++k)
             units[0].edits.push_back (41 + k);   // "t1_b1_v" 1..8
         for (int j = 0; j < 32; ++j)
@@ -199,6 +201,7 @@ TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
                     effect->setParameter (effect, unit.selector, (float) snapshot / 7.0f);
                     effect->setParameter (effect, index, value);
                     unit.expected[{ snapshot, index }] = effect->getParameter (effect, index);
+                    lastEdit[u] = { snapshot, index };
                 }
             });
         std::atomic<bool> writing { true };
@@ -229,11 +232,20 @@ TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
         for (auto& t : sideThreads)
             t.join();
 
+        const bool withinTheQueue = c.pairs * 4 < 8192;
         int wrong = 0;
-        for (auto& unit : units)
+        for (int u = 0; u < 2; ++u)
+        {
+            auto& unit = units[u];
+            // The last switch and the edit after it, before any switch of the test's own.
+            const auto [last, lastIndex] = lastEdit[u];
+            EXPECT_TRUE (reaches (effect, unit.selector, (float) last / 7.0f)) << "the unit ends on its last switch";
+            EXPECT_TRUE (reaches (effect, lastIndex, unit.expected[{ last, lastIndex }])) << "the edit after it";
+            if (! withinTheQueue)
+                continue;
             for (int s = 0; s < 8; ++s)
             {
-                // A switch's recall reaches the parameters on the plugin's message thread; a
+                // A switch's recall reaches the parameters on the plugin's own thread; a
                 // chunk taken afterwards shows the switch itself was taken in.
                 effect->setParameter (effect, unit.selector, (float) s / 7.0f);
                 EXPECT_TRUE (reaches (effect, unit.selector, (float) s / 7.0f));
@@ -242,6 +254,7 @@ TEST (VstThreads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
                     if (std::abs (effect->getParameter (effect, index) - unit.expected[{ s, index }]) > 1.0e-6f)
                         ++wrong;
             }
+        }
         EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
     }
 }
