@@ -38,6 +38,7 @@ KyEditorCommands::KyEditorCommands (KyzanvellAudioProcessor& processor, KyMainMe
 {
     fillIdMaps();
     presets_.onPresetLoaded = [this] { showLoadedNames(); };
+    presets_.onStateChanged = [this] { tellHostStateChanged(); };
     startTimer (stateLoadPollMs);
 }
 
@@ -94,6 +95,23 @@ void KyEditorCommands::asOneUndoStep (const std::function<void()>& command, juce
         processor_.undoManager_->beginNewTransaction();
 }
 
+void KyEditorCommands::tellHostStateChanged()
+{
+    // JUCE's VST2 client sends its display notice (audioMasterUpdateDisplay) for a changed
+    // program or parameter list only: the change counts as the program's.
+    processor_.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails {}
+                                      .withNonParameterStateChanged (true)
+                                      .withProgramChanged (true));
+}
+
+juce::String KyEditorCommands::stateOutsideParameters() const
+{
+    juce::StringArray texts { processor_.presetName_.toString(), processor_.currentPresetPath_ };
+    for (const auto& name : processor_.instrumentNames_)
+        texts.add (name);
+    return texts.joinIntoString ("\n");
+}
+
 void KyEditorCommands::buttonStateChanged (juce::Button* button)
 {
     if (button == nullptr || ! msldrCtrlIdMap_.contains (button->getComponentID()))
@@ -124,15 +142,14 @@ void KyEditorCommands::buttonClicked (juce::Button* button)
     const auto id = button->getComponentID();
     auto& undo = *processor_.undoManager_;
 
-    if (id == "undo")
+    if (id == "undo" || id == "redo")
     {
-        if (undo.canUndo())
-            undo.undo();
-    }
-    else if (id == "redo")
-    {
-        if (undo.canRedo())
-            undo.redo();
+        // Undoing or redoing a loaded state may bring other names back.
+        const auto before = stateOutsideParameters();
+        if (id == "undo" ? undo.canUndo() : undo.canRedo())
+            id == "undo" ? undo.undo() : undo.redo();
+        if (stateOutsideParameters() != before)
+            tellHostStateChanged();
     }
     else if (id == "menu")
     {
@@ -237,8 +254,13 @@ void KyEditorCommands::labelTextChanged (juce::Label* label)
             if (name != label->getText())
                 label->setText (name, juce::dontSendNotification);
 
-            const KyParamBase::ScopedModelLock lock (processor_);
-            processor_.instrumentNames_[t] = name;
+            {
+                const KyParamBase::ScopedModelLock lock (processor_);
+                if (processor_.instrumentNames_[t] == name)
+                    return;
+                processor_.instrumentNames_[t] = name;
+            }
+            tellHostStateChanged();
             return;
         }
     }

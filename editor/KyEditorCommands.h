@@ -125,6 +125,13 @@ private:
     // the step its first run opened while that step is still open, and leaves it open.
     void asOneUndoStep (const std::function<void()>& command, juce::Component* press = nullptr);
 
+    // Tells the host that the saved state changed outside the parameters (a track's name,
+    // the preset's name and path), so a host that offers to save a changed project offers
+    // it; a parameter's change reaches the host on its own. Message thread.
+    void tellHostStateChanged();
+    // The saved state's texts outside the parameters, to see whether a command changed them.
+    juce::String stateOutsideParameters() const;
+
     KyzanvellAudioProcessor& processor_;
     KyMainMenuHandler& handler_;
     KyEditorDialogs& dialogs_;

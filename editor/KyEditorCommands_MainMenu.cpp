@@ -121,6 +121,7 @@ void KyEditorCommands::initializeAllParamValues()
 
     processor_.presetName_ = "init*";
     processor_.currentPresetPath_ = {};
+    tellHostStateChanged();
 }
 
 void KyEditorCommands::choosePresetFolder()
@@ -239,6 +240,7 @@ void KyEditorCommands::pasteStateFromClipboard()
     // The pasted path is kept but never written by "Save" without "Save as".
     processor_.presetPathFromPaste_ = true;
     showLoadedNames();
+    tellHostStateChanged();
 }
 
 void KyEditorCommands::toggleOpenGL()

@@ -61,6 +61,8 @@ bool KyPresetCommands::loadPreset (int id, juce::String* whyNot)
 
     if (onPresetLoaded)
         onPresetLoaded();
+    if (onStateChanged)
+        onStateChanged();
 
     return true;
 }
@@ -176,6 +178,9 @@ void KyPresetCommands::writePreset (const juce::File& archive, bool adopt)
         processor_.presetPathFromPaste_ = false;
         processor_.lastSaveFolder_ = archive.getParentDirectory().getFullPathName();
     }
+
+    if (onStateChanged)
+        onStateChanged();
 }
 
 void KyPresetCommands::showPresetMenu (juce::Button& button, int editorWidth, int editorHeight)

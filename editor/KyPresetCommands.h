@@ -56,6 +56,9 @@ public:
 
     // Runs after every successful load (the editor refreshes the instrument labels).
     std::function<void()> onPresetLoaded;
+    // Runs after every change made here to the state outside the parameters: a load, and a
+    // save, which names the preset and may make it the current one.
+    std::function<void()> onStateChanged;
 
 private:
     // Opens the save chooser; after "Cancel" on the overwrite question it opens again on the

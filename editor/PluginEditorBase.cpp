@@ -131,6 +131,19 @@ void PluginEditorBase::handleAsyncUpdate()
     resized();
 }
 
+void PluginEditorBase::keepKeyboardInOpenNameBox()
+{
+    auto* box = openNameBox_.getComponent();
+
+    if (box == nullptr || ! box->isShowing() || dialogs_.hasOpenDialog())
+        return;
+
+    auto* focused = getCurrentlyFocusedComponent();
+
+    if (focused != box && (focused == this || isParentOf (focused)))
+        box->grabKeyboardFocus();
+}
+
 juce::StringArray PluginEditorBase::getRenderingEngines() const
 {
     juce::StringArray engines;

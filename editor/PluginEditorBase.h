@@ -42,9 +42,10 @@ public:
     ~PluginEditorBase() override;
 
     void mouseDown (const juce::MouseEvent&) override {}
-    // Focus arriving anywhere in the editor while a box or browser is open goes to it.
-    void focusGained (FocusChangeType) override { keepKeyboardInOpenDialog(); }
-    void focusOfChildComponentChanged (FocusChangeType) override { keepKeyboardInOpenDialog(); }
+    // Focus arriving anywhere in the editor while a box or browser, or a track's name box,
+    // is open goes to it.
+    void focusGained (FocusChangeType) override { keepKeyboardInOpenBox(); }
+    void focusOfChildComponentChanged (FocusChangeType) override { keepKeyboardInOpenBox(); }
     void paint (juce::Graphics&) override {}
     void resized() override {}
 
@@ -64,6 +65,9 @@ public:
     void buttonStateChanged (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
     void labelTextChanged (juce::Label*) override;
+    // A track's name box opening and closing.
+    void editorShown (juce::Label*, juce::TextEditor& box) override { openNameBox_ = &box; }
+    void editorHidden (juce::Label*, juce::TextEditor&) override { openNameBox_ = nullptr; }
 
     // Runs a menu command id, or loads the listed preset with that id.
     void menuItemSelected (int id);
@@ -122,11 +126,22 @@ public:
 private:
     class CommandTarget;
 
-    void keepKeyboardInOpenDialog()
+    void keepKeyboardInOpenBox()
     {
-        if (dialogsTakeFocus_)
-            dialogs_.keepKeyboardInOpenLayer();
+        if (! dialogsTakeFocus_)
+            return;
+
+        dialogs_.keepKeyboardInOpenLayer();
+        keepKeyboardInOpenNameBox();
     }
+
+    // The window's focus coming back goes to the component that had it last: where that
+    // is another control of the editor while a track's name box is open (the box opened
+    // while a host held the focus), the box takes the keyboard.
+    void keepKeyboardInOpenNameBox();
+
+    // The open name box of a track strip, if any.
+    juce::Component::SafePointer<juce::TextEditor> openNameBox_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditorBase)
 };

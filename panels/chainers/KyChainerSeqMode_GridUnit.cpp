@@ -64,6 +64,12 @@ void KyChainerSeqMode_GridUnit::setStepCount (int n)
 
 void KyChainerSeqMode_GridUnit::mouseEnter (const juce::MouseEvent& e)
 {
+    // An enter with a button down comes from the framework when a modal component (a
+    // track's name box) closes during a press, before that press arrives here as mouseDown:
+    // the press toggles its cell once, there.
+    if (isMouseButtonDown())
+        return;
+
     isNewPress_ = true;
     handleMouse (e);
 }

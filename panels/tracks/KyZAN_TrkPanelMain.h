@@ -5,6 +5,7 @@
 #include "KyTrk_MasterChainerSelectButton.h"
 #include "KyTrk_TrkRndRstButton.h"
 #include "KyTrk_TrkMuteSoloButton.h"
+#include "KyTrk_NameLabel.h"
 #include "KyCLAF_FlatMenu.h"
 #include "KyCLAF_InstLabel.h"
 #include "KyCLAF_TrkButton.h"
@@ -46,7 +47,7 @@ public:
     KyTrk_TrkRndRstButton trkRndRstButton_;
     KyTrk_TrkMuteSoloButton muteSoloButton_;
     juce::TextButton trkNumberButton_;
-    juce::Label instLabel_;
+    KyTrk_NameLabel instLabel_;
     juce::ComboBox outNoteCombo_;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> outNoteAttachment_;
     juce::ComboBox midiChCombo_;

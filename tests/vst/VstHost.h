@@ -6,6 +6,7 @@
 #include <pluginterfaces/fst/fst.h>
 
 #include <dlfcn.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -24,6 +25,7 @@ namespace vsthost
 {
 // Values hosts use that the fst headers leave unknown (0, or a placeholder opcode).
 constexpr int opcodeGetTailSize = 52;
+constexpr int opcodeUpdateDisplay = 42; // audioMasterUpdateDisplay
 constexpr int pinIsActive = 1 << 0;
 constexpr int pinIsStereo = 1 << 1;
 
@@ -172,6 +174,12 @@ public:
 
     // The last size the plugin asked its window to take (audioMasterSizeWindow).
     int requestedWidth = 0, requestedHeight = 0;
+    // Runs where the plugin asks for a new window size, as a host resizes its window there.
+    std::function<void (int width, int height)> onSizeWindow;
+
+    // How often the plugin told the host that its state or display changed
+    // (audioMasterUpdateDisplay), from whatever thread.
+    std::atomic<int> displayUpdates { 0 };
 
 private:
     static Host*& current()
@@ -224,7 +232,13 @@ private:
                 {
                     self->requestedWidth = index;
                     self->requestedHeight = (int) value;
+                    if (self->onSizeWindow)
+                        self->onSizeWindow (index, (int) value);
                 }
+                return 1;
+            case opcodeUpdateDisplay:
+                if (self != nullptr)
+                    ++self->displayUpdates;
                 return 1;
             default:
                 return 0;

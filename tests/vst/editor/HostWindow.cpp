@@ -142,6 +142,15 @@ void Window::focusPlugin()
     XSync (d, False);
 }
 
+void Window::focusHost()
+{
+    if (auto* d = static_cast<Display*> (display))
+    {
+        XSetInputFocus (d, window, RevertToParent, CurrentTime);
+        XSync (d, False);
+    }
+}
+
 void Window::exposePlugin()
 {
     auto* d = static_cast<Display*> (display);

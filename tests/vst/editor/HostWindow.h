@@ -32,6 +32,9 @@ public:
     // Gives the keyboard focus to the plugin's window inside the host window, as a host does
     // when the musician clicks into the plugin (typing into the editor needs it).
     void focusPlugin();
+    // Takes the keyboard focus to the host window itself, away from the plugin's window, as
+    // a host does when it handles a click or raises a window of its own.
+    void focusHost();
 
     // Asks the plugin's window inside the host window to paint all of itself again (an
     // expose event, as when a window that covered it goes away).

@@ -1634,3 +1634,78 @@ TEST (VstEditorKeyboard, OverwriteCancelReturnsToTheBrowserWithTheTypedName)
     EXPECT_EQ (presets.archives(), std::vector<std::string> { "dup.zip" });
     EXPECT_TRUE (stepCellTakesAClick (e.host, e.window)) << "a browser or box is still open";
 }
+
+namespace
+{
+// The middle of track 2's instrument name label in the editor at its default size (it spans
+// (768, 247, 28, 15)).
+constexpr int track2NameX = 782, track2NameY = 254;
+} // namespace
+
+// A track's name box, opened with a click, keeps the keyboard whatever the host does with
+// the X focus, and the typed name is kept: the host takes the focus to its own window and
+// gives it back while the box is open (the box closed when the focus left), or, as a DAW
+// does when it handles a click, takes it after a click on a step cell and the label is
+// clicked then (the framework handed the focus back to the step cell, which the box's keys
+// never reached). Return or a click on a step cell closes the box; that click toggles the
+// step too. The rename tells the host that the state changed.
+TEST (VstEditorKeyboard, NameBoxKeepsTheKeyboardThroughTheHostsFocusChanges)
+{
+    struct Case
+    {
+        const char* name;
+        bool stepCellFirst;
+        bool hostTakesFocusBeforeTheLabel; // else it takes it and gives it back while the box is open
+        bool closeWithStepClick;
+    };
+    const Case cases[] = {
+        { "label first, focus away and back", false, false, false },
+        { "step cell first, focus away and back", true, false, false },
+        { "step cell, focus away, label", true, true, false },
+        { "step cell, focus away, label, closed by a step click", true, true, true },
+        { "label first, closed by a step click", false, false, true },
+    };
+    constexpr int firstGate = 3; // t1_b1_stp1
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor e;
+        ASSERT_TRUE (e.shown);
+        auto* effect = e.host.effect;
+        if (c.stepCellFirst)
+            ASSERT_TRUE (stepCellTakesAClick (e.host, e.window));
+        const float gateBefore = effect->getParameter (effect, firstGate);
+
+        if (c.hostTakesFocusBeforeTheLabel)
+        {
+            e.window.focusHost();
+            idle (e.host, e.window, 300);
+        }
+        clickInEditor (e.host, e.window, track2NameX, track2NameY);
+        idle (e.host, e.window, 300);
+        if (! c.hostTakesFocusBeforeTheLabel)
+        {
+            e.window.focusHost();
+            idle (e.host, e.window, 300);
+            e.window.focusPlugin();
+            idle (e.host, e.window, 300);
+        }
+
+        const int noticesBefore = e.host.displayUpdates;
+        e.type ("snare");
+        if (c.closeWithStepClick)
+            clickInEditor (e.host, e.window, stepCellX, stepCellY);
+        else
+            e.press ("Return");
+
+        const auto name = [&] { return vsthost::chunkAttribute (vsthost::chunkOf (e.host), "instname_trk2"); };
+        EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return name() == "snare"; })) << "the state holds " << name();
+        EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return e.host.displayUpdates > noticesBefore; }))
+            << "the host was not told of the rename";
+        if (c.closeWithStepClick)
+            EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return effect->getParameter (effect, firstGate) != gateBefore; }))
+                << "the click that closed the box was lost";
+        EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
+    }
+}
