@@ -18,6 +18,7 @@ public:
         float value = 0.0f;       // normalised value written
         std::uint64_t seq = 0;    // the write's place among all writes of the model
         std::uint32_t time = 0;   // when it was written (the millisecond counter)
+        bool throughParameter = false; // written through the parameter, which holds it already
     };
 
     static constexpr std::size_t capacity = 8192;

@@ -19,7 +19,9 @@ void KyParameter::setValue (float newValue)
     if (std::isnan (newValue))
         return;
 
+    // The model records the write before the parameter shows it: a handler taking writes in
+    // meanwhile sees this write waiting and leaves the parameter to it.
     const float value = snapped (newValue);
-    value_.store (value, std::memory_order_release);
     listener_.parameterChanged (index_, value);
+    value_.store (value, std::memory_order_release);
 }

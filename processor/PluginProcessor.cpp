@@ -171,7 +171,7 @@ void KyzanvellAudioProcessor::parameterChanged (int index, float normalised)
         engine_->parameterChanged (paramIds_.getReference (index), rangeValueOf (index, normalised));
 
     if (isReady_ && ! (writingAsHolder_ && holdsModelLock()))
-        recordWrite (index, normalised);
+        recordWrite (index, normalised, WriteRoad::parameter);
 }
 
 void KyzanvellAudioProcessor::hostWrite (int index, float value)
@@ -183,7 +183,7 @@ void KyzanvellAudioProcessor::hostWrite (int index, float value)
     const float normalised = param->snapped (value);
     if (engine_ != nullptr)
         engine_->parameterChanged (paramIds_.getReference (index), param->convertFrom0to1 (normalised));
-    recordWrite (index, normalised);
+    recordWrite (index, normalised, WriteRoad::entry);
 }
 
 bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
@@ -227,13 +227,15 @@ void KyzanvellAudioProcessor::effectClosing()
         updateAndSaveSettingFile();
 }
 
-void KyzanvellAudioProcessor::recordWrite (int index, float normalised)
+void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoad road)
 {
     const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
     const auto time = juce::Time::getMillisecondCounter();
+    const bool throughParameter = road == WriteRoad::parameter;
 
     // The parameter's last write: the value of the later of two threads' writes stays.
     writtenAt_[(size_t) index].store (time, std::memory_order_relaxed);
+    writtenThroughParameter_[(size_t) index].store (throughParameter, std::memory_order_relaxed);
     auto& last = written_[(size_t) index];
     auto seen = last.load (std::memory_order_relaxed);
     while (! isLater (placeOf (seen), (std::uint32_t) seq)
@@ -245,7 +247,7 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised)
     // Into the queue; once it was found full, written_ alone holds the write until the
     // holder has taken those in (no later write may go ahead of it through the queue).
     const auto state = overflow_.fetch_add (2, std::memory_order_acq_rel);
-    if ((state & 1) == 0 && ! changes_.push ({ index, normalised, seq, time }))
+    if ((state & 1) == 0 && ! changes_.push ({ index, normalised, seq, time, throughParameter }))
         overflow_.fetch_or (1, std::memory_order_acq_rel);
     overflow_.fetch_sub (2, std::memory_order_acq_rel);
 
@@ -341,7 +343,8 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs, std::uint64
                 const auto [seq, index] = overflowWrites_[nextKept++];
                 // Unless a later write of it came meanwhile (it follows in its own place).
                 if (const auto last = written_[(size_t) index].load (std::memory_order_acquire); placeOf (last) == (std::uint32_t) seq)
-                    takeInRecordedWrite ({ index, valueOf (last), seq, writtenAt_[(size_t) index].load() });
+                    takeInRecordedWrite ({ index, valueOf (last), seq, writtenAt_[(size_t) index].load(),
+                                           writtenThroughParameter_[(size_t) index].load() });
             }
             else if (! keptFirst && hasQueued && queued.seq <= until)
             {
@@ -383,9 +386,10 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     if (undoManager_->getNumActionsInCurrentTransaction() >= maxActionsPerStep)
         requestNewUndoStep();
 
-    // The parameter shows the last write of it, never an earlier one: through the client's
-    // own write, so the host is not told back its own value. The engine, which took every
-    // write as it came, ends at the same one.
+    // The parameter shows the last write of it, never an earlier one: a write made through
+    // the parameter set it already; a host's through the client's own write, so the host is
+    // not told back its own value. The engine, which took every write as it came, ends at
+    // the same one.
     // A value within a millionth of the model's is the model's: hosts keep values as
     // rounded text and send them back so.
     const float model = modelValue (change.index);
@@ -393,7 +397,7 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
     auto* param = parameter (change.index);
     if (placeOf (written_[i].load (std::memory_order_acquire)) == (std::uint32_t) change.seq)
     {
-        if (param->getValue() == value)
+        if (change.throughParameter || param->getValue() == value)
             engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
         else
         {
@@ -421,7 +425,8 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
 
     // Outside a take-in the holder's write comes after every write recorded so far: those
     // of this parameter are replaced. A handler's write during a take-in belongs where its
-    // cause was made, before the writes recorded after that.
+    // cause was made, before the writes recorded after that: while one of those waits, the
+    // model alone takes the handler's value.
     if (! insideTakeIn_)
     {
         const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
@@ -433,6 +438,10 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
         {
         }
         applied_[i].store (seq, std::memory_order_release);
+    }
+    else if (placeOf (written_[i].load (std::memory_order_acquire)) != (std::uint32_t) applied_[i].load (std::memory_order_relaxed))
+    {
+        return; // a write of it waits: that write sets the parameter (or did already)
     }
 
     auto* param = parameter (index);

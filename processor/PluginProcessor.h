@@ -126,8 +126,10 @@ private:
     // The engine is realigned with the model on the processor's own thread, soon.
     void realignEngine() noexcept;
 
-    // Records a write the holder does not make (any thread; see the contract).
-    void recordWrite (int index, float normalised);
+    // Records a write the holder does not make (any thread; see the contract), made at the
+    // module's entry or through the parameter (which then holds the value already).
+    enum class WriteRoad : bool { entry, parameter };
+    void recordWrite (int index, float normalised, WriteRoad road);
     // The processor's own thread: takes recorded writes in, slice by slice, then realigns
     // the engine and asks the message thread to report.
     void runTakeIn();
@@ -156,13 +158,15 @@ private:
 
     // The recorded writes. Each write gets its place among all writes (nextSeq_). Per
     // parameter: written_ holds its last recorded write (the place's low 32 bits and the
-    // value, in one word) and writtenAt_ its time; applied_ the place of the write taken in
+    // value, in one word), writtenAt_ its time and writtenThroughParameter_ its road; applied_
+    // the place of the write taken in
     // last, or of the holder's own write. A parameter whose written_ and applied_ places
     // differ has a write still to take in.
     KyParamChangeRing changes_;
     std::atomic<std::uint64_t> nextSeq_ { 0 };
     std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {};
     std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> writtenAt_ {};
+    std::array<std::atomic<bool>, KyZAN_ParamProfile::numParams> writtenThroughParameter_ {};
     std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> applied_ {};
     // Bit 0: the queue was found full; every write then keeps to written_ alone until the
     // holder has taken those in. Above it, twice the writers deciding where a write goes.
