@@ -114,7 +114,7 @@ public:
     // written); a stream of recorded writes that never pauses is cut into steps of about
     // maxActionsPerStep actions, so the history (its newest 30 steps) stays bounded.
     static constexpr std::uint32_t undoGroupMs = 60;
-    static constexpr int maxActionsPerStep = 2000;
+    static constexpr int maxActionsPerStep = 1000;
 
     // Parameter ids as identifiers, in table order (property and attribute names).
     std::vector<juce::Identifier> paramIdentifiers_;

@@ -42,49 +42,47 @@ namespace
 class NodeStore : public juce::UndoableAction
 {
 public:
-    NodeStore (juce::ValueTree node, std::vector<juce::Identifier> ids, std::vector<double> before, std::vector<double> after)
-        : node_ (std::move (node)), ids_ (std::move (ids)), before_ (std::move (before)), after_ (std::move (after))
+    NodeStore (juce::ValueTree node, const juce::Identifier* ids, std::vector<float> before, std::vector<float> after)
+        : node_ (std::move (node)), ids_ (ids), before_ (std::move (before)), after_ (std::move (after))
     {
     }
 
     bool perform() override { return set (after_); }
     bool undo() override { return set (before_); }
-    int getSizeInUnits() override { return (int) ids_.size(); }
+    int getSizeInUnits() override { return (int) after_.size(); }
 
 private:
-    bool set (const std::vector<double>& values)
+    bool set (const std::vector<float>& values)
     {
-        for (size_t k = 0; k < ids_.size(); ++k)
-            node_.setProperty (ids_[k], values[k], nullptr);
+        for (size_t k = 0; k < values.size(); ++k)
+            node_.setProperty (ids_[k], (double) values[k], nullptr);
         return true;
     }
 
     juce::ValueTree node_;
-    const std::vector<juce::Identifier> ids_;
-    const std::vector<double> before_, after_;
+    const juce::Identifier* ids_; // the model's own identifiers, which outlive its history
+    const std::vector<float> before_, after_;
 };
 } // namespace
 
 void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
                                   int baseIndex, int numValues)
 {
-    auto oldNode = unitNode.getChildWithName (snapshotNodeName (oldSnapshot));
+    const auto oldNode = unitNode.getChildWithName (snapshotNodeName (oldSnapshot));
     const auto newNode = unitNode.getChildWithName (snapshotNodeName (newSnapshot));
+    const auto* ids = paramIdentifiers_.data() + baseIndex;
 
     // The store reads the model's view: a host's write made after the switch is not in it
     // yet and belongs to the new snapshot.
     if (oldNode.isValid())
     {
-        std::vector<juce::Identifier> ids;
-        std::vector<double> before, after;
+        std::vector<float> before, after;
         for (int k = 0; k < numValues; ++k)
         {
-            const int index = baseIndex + k;
-            ids.push_back (paramIdentifiers_[(size_t) index]);
-            before.push_back (readSnapshotValue (oldNode, ids.back()));
-            after.push_back ((double) modelValue (index));
+            before.push_back (readSnapshotValue (oldNode, ids[k]));
+            after.push_back (modelValue (baseIndex + k));
         }
-        auto store = std::make_unique<NodeStore> (oldNode, std::move (ids), std::move (before), std::move (after));
+        auto store = std::make_unique<NodeStore> (oldNode, ids, std::move (before), std::move (after));
         if (auto* history = storeUndoManager (oldSnapshot, newSnapshot))
             history->perform (store.release());
         else
@@ -92,10 +90,7 @@ void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapsh
     }
 
     for (int k = 0; k < numValues; ++k)
-    {
-        const int index = baseIndex + k;
-        setValueToValueTree (index, readSnapshotValue (newNode, paramIdentifiers_[(size_t) index]));
-    }
+        setValueToValueTree (baseIndex + k, readSnapshotValue (newNode, ids[k]));
 }
 
 void KyParamBase::changeTrkSnapshot (int track, int snapshot)

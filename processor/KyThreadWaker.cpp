@@ -10,10 +10,16 @@ KyThreadWaker::KyThreadWaker (std::function<void()> onWake) : onWake_ (std::move
 
 KyThreadWaker::~KyThreadWaker()
 {
-    stopping_ = true;
+    stop();
+    ::sem_destroy (&semaphore_);
+}
+
+void KyThreadWaker::stop()
+{
+    if (stopping_.exchange (true))
+        return;
     ::sem_post (&semaphore_);
     thread_.join();
-    ::sem_destroy (&semaphore_);
 }
 
 void KyThreadWaker::wake() noexcept

@@ -17,6 +17,9 @@ public:
     ~KyThreadWaker();
 
     void wake() noexcept;
+    // Stops the thread and waits for it (once; the destructor stops it too). Wakes after it
+    // do nothing.
+    void stop();
 
 private:
     void run();

@@ -102,9 +102,10 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 
 KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
 {
-    // Nothing is recorded or taken in from here on.
+    // Nothing is recorded or taken in from here on; the taking thread has ended before its
+    // waker goes with the other members.
     isReady_ = false;
-    taker_.reset();
+    taker_->stop();
 
     for (const int id : { presetModifiedTimerId, reportTimerId })
         juce::MultiTimer::stopTimer (id);
@@ -170,7 +171,7 @@ void KyzanvellAudioProcessor::parameterChanged (int index, float normalised)
     if (engine_ != nullptr)
         engine_->parameterChanged (paramIds_.getReference (index), rangeValueOf (index, normalised));
 
-    if (isReady_ && ! (writingAsHolder_ && holdsModelLock()))
+    if (isReady_ && ! (holdsModelLock() && writingAsHolder_))
         recordWrite (index, normalised, WriteRoad::parameter);
 }
 

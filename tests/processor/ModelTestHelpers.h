@@ -18,6 +18,7 @@ inline float norm (const KyzanvellAudioProcessor& p, int index)
 // Ends the current undo step, as a pause of 60 ms does.
 inline void closeUndoStep (KyzanvellAudioProcessor& p)
 {
+    const KyParamBase::ScopedModelLock lock (p);
     p.undoManager_->beginNewTransaction();
 }
 

@@ -229,8 +229,12 @@ TEST (ThreadContract, DuringUndoAndRedoAHandlerRunsAfterTheFrameworkHasToldThePa
     Snooper snooper (p);
     auto* selector = p.getParameters()[p.trkSnapshotParamIndex_[0]];
     selector->addListener (&snooper);
-    ASSERT_TRUE (p.undoManager_->undo());
-    ASSERT_TRUE (p.undoManager_->redo());
+    {
+        // As the editor's buttons do, under the model lock.
+        const KyParamBase::ScopedModelLock lock (p);
+        ASSERT_TRUE (p.undoManager_->undo());
+        ASSERT_TRUE (p.undoManager_->redo());
+    }
     selector->removeListener (&snooper);
 
     EXPECT_EQ (snooper.seen, (std::vector<int> { 3, 0 })) << "what the switch handler had done when the listeners heard";

@@ -234,7 +234,10 @@ TEST (Threads, ChangesFromAHostThreadReachTheEngineThereAndTheModelOnTheMessageT
 
     // The changes became one undo step on the message thread.
     closeUndoStep (p);
-    ASSERT_TRUE (p.undoManager_->undo());
+    {
+        const KyParamBase::ScopedModelLock lock (p);
+        ASSERT_TRUE (p.undoManager_->undo());
+    }
     EXPECT_EQ (p.currentTrkSnapshot_[1], 0);
     EXPECT_FLOAT_EQ (norm (p, velocity), 0.79f);
     EXPECT_EQ (norm (p, p.muteParamIndex_.at (0)), 0.0f);
