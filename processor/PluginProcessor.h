@@ -27,8 +27,9 @@
 //   the lock free between them, and then realigns the engine; a state save first takes in
 //   the writes made before it. A run of one parameter's writes keeps its last; a value
 //   within 1e-6 of the model's does nothing.
-// - The holder's own writes set parameter and model at once; outside a take-in they
-//   replace the recorded writes of that parameter made before them.
+// - The holder's own writes set parameter and model at once and replace the recorded
+//   writes of that parameter made before them; a handler's during a take-in replaces none
+//   and leaves the parameter to a write of it that waits.
 // - The holder writes parameters quietly; the message thread then tells the host those
 //   values no later write has replaced. getParameter answers a write not yet taken in.
 // - Audio threads only record and play.
