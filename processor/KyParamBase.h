@@ -56,7 +56,7 @@ public:
 
     // Step editing of the shown lanes (message thread). op: 0 rotate left, 1 rotate
     // right, 2 up, 3 down, 4 random, 5 reset, 6 set to value. The writes of one call
-    // follow one another without a pause, so the undo timer makes them one step.
+    // follow one another without a pause, so they make one undo step.
     void shiftStepValues (const int& trk, const int& blk, const int& op, const float& value);
     void rndRstMSliders (const int& mode);
     void setAllStepVal (const float& value);
@@ -106,8 +106,8 @@ public:
     // so far left. A switch stores this copy into the snapshot it leaves.
     float modelValue (int paramIndex) const;
 
-    // The next change recorded into the undo history opens a new step (any thread; the
-    // undo timer and a press on the message thread ask for it without the model lock).
+    // The next change recorded into the undo history opens a new step (any thread: a press
+    // on the message thread asks for it without the model lock).
     void requestNewUndoStep() noexcept { newUndoStepRequested_.store (true); }
 
     // A step closes undoGroupMs after its last change (by the times the changes were

@@ -87,7 +87,7 @@ TEST (HostRoad, UndoOfASwitchKeepsAnEditMadeBeforeIt)
     closeUndoStep (p);
 
     hostSet (p, track1Velocity1, 0.3f);
-    closeUndoStep (p);          // the undo timer, 60 ms after the edit
+    closeUndoStep (p);          // a pause of 60 ms after the edit
     runFrameworkFlush (p);      // the framework's flush, later
     hostSet (p, track1Selector, 3.0f / 7.0f);
     closeUndoStep (p);
