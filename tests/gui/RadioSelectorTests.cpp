@@ -180,10 +180,18 @@ void outsideChangesReachAnUnusableSelector (const char* paramId, float clicked, 
         EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromMessageThread; }));
         fx.pump (150);
 
-        fx.processor.undoManager_->undo();
+        // Undo and redo as the editor's buttons do, once both writes are taken in.
+        ASSERT_TRUE (kytest::settle (fx.processor));
+        {
+            const KyParamBase::ScopedModelLock lock (fx.processor);
+            fx.processor.undoManager_->undo();
+        }
         EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromHostThread; }));
         EXPECT_TRUE (showsParameter());
-        fx.processor.undoManager_->redo();
+        {
+            const KyParamBase::ScopedModelLock lock (fx.processor);
+            fx.processor.undoManager_->redo();
+        }
         EXPECT_TRUE (fx.pumpUntil ([&] { return litButton (selector) == (int) fromMessageThread; }));
         EXPECT_TRUE (showsParameter());
         fx.pump (80);

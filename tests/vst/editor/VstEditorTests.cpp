@@ -1680,16 +1680,28 @@ TEST (VstEditorKeyboard, NameBoxKeepsTheKeyboardThroughTheHostsFocusChanges)
         if (c.hostTakesFocusBeforeTheLabel)
         {
             e.window.focusHost();
-            idle (e.host, e.window, 300);
+            idle (e.host, e.window, 1000);
         }
+        // The box is open once the label's area shows it (its text selected).
+        const auto beforeBox = editorPixels (e.window, e.width, e.height);
+        const auto labelAreaChanged = [&]
+        {
+            const auto now = editorPixels (e.window, e.width, e.height);
+            int changed = 0;
+            for (int y = track2NameY - 7; y < track2NameY + 7; ++y)
+                for (int x = track2NameX - 13; x < track2NameX + 13; ++x)
+                    changed += now[(size_t) (y * e.width + x)] != beforeBox[(size_t) (y * e.width + x)] ? 1 : 0;
+            return changed > 20;
+        };
         clickInEditor (e.host, e.window, track2NameX, track2NameY);
+        ASSERT_TRUE (idleUntil (e.host, e.window, labelAreaChanged)) << "the name box did not open";
         idle (e.host, e.window, 300);
         if (! c.hostTakesFocusBeforeTheLabel)
         {
             e.window.focusHost();
-            idle (e.host, e.window, 300);
+            idle (e.host, e.window, 1000);
             e.window.focusPlugin();
-            idle (e.host, e.window, 300);
+            idle (e.host, e.window, 1000);
         }
 
         const int noticesBefore = e.host.displayUpdates;

@@ -518,11 +518,11 @@ TEST (VstHostWriteQueue, AHostThreadIsNeverCalledBackInsideItsOwnCalls)
     while (! done.load())
         shown.idle (20);
     thread.join();
-    shown.idle (200);
+    EXPECT_TRUE (vsthost::eventually ([&] { shown.idle (15); return ! host.automated().empty(); }))
+        << "the recalls were reported from the plugin's message thread";
     host.onAutomate = nullptr;
 
     EXPECT_EQ (reportsInsideTheWorkersCalls.load(), 0);
-    EXPECT_GT (host.automated().size(), 0u) << "the recalls were reported from the plugin's message thread";
 }
 
 TEST (VstHostWriteQueue, ABacklogOfSwitchesIsTakenInWithoutFreezingAnIdleCall)
