@@ -18,10 +18,11 @@ public:
     // which the host reads back. Otherwise false: the parameter's own value holds.
     virtual bool hostReadBack (int index, float& value) const noexcept = 0;
 
-    // The framework client's own parameter write, which it does not report back to the host:
-    // the model writes a host's value into its parameter through it.
+    // The framework client's own parameter write, which it does not report to the host (the
+    // model writes a parameter through it), and the host's own report of a parameter's
+    // value (audioMasterAutomate, called with no lock of the framework's held).
     using QuietWrite = void (*) (void* context, int index, float value);
-    virtual void setQuietWrite (QuietWrite write, void* context) noexcept = 0;
+    virtual void setClient (QuietWrite write, QuietWrite report, void* context) noexcept = 0;
 
     // Before the effect goes, outside the framework's locks: the work of the close that may
     // wait (the settings file).

@@ -214,9 +214,10 @@ bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexc
     return true;
 }
 
-void KyzanvellAudioProcessor::setQuietWrite (QuietWrite write, void* context) noexcept
+void KyzanvellAudioProcessor::setClient (QuietWrite write, QuietWrite report, void* context) noexcept
 {
     quietWriteContext_ = context;
+    report_ = report;
     quietWrite_ = write;
 }
 
@@ -473,11 +474,15 @@ void KyzanvellAudioProcessor::reportToHost()
     if (! reportsWaiting_.exchange (false))
         return;
 
-    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
-        if (const auto report = toReport_[(size_t) i].exchange (0, std::memory_order_acq_rel); report != 0)
-            if (placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) report)
+    // Straight to the host: the framework's own report holds the parameter's listener lock
+    // through the host's callback, which the processor's thread needs for its next write of
+    // that parameter, while a host's handler may wait for a lock whose holder waits for ours.
+    auto* report = report_.load();
+    for (int i = 0; i < KyZAN_ParamProfile::numParams && report != nullptr; ++i)
+        if (const auto mark = toReport_[(size_t) i].exchange (0, std::memory_order_acq_rel); mark != 0)
+            if (placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) mark)
                 if (auto* param = parameter (i))
-                    param->sendValueChangedMessageToListeners (param->getValue());
+                    report (quietWriteContext_.load(), i, param->getValue());
 }
 
 void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)

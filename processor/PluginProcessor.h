@@ -71,7 +71,7 @@ public:
     void hostWrite (int index, float value) override;
     bool hostWriteText (int index, const char* text) override;
     bool hostReadBack (int index, float& value) const noexcept override;
-    void setQuietWrite (QuietWrite write, void* context) noexcept override;
+    void setClient (QuietWrite write, QuietWrite report, void* context) noexcept override;
     void effectClosing() override;
 
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
@@ -185,8 +185,9 @@ private:
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
     bool restoringHostState_ = false; // holder: a host restores a state
 
-    // The framework client's own write of a parameter, which it does not report to the host.
-    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
+    // The framework client's own write of a parameter, which it does not report to the host,
+    // and the host's report.
+    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr }, report_ { nullptr };
     std::atomic<void*> quietWriteContext_ { nullptr };
 
     bool settingsSaved_ = false;

@@ -3,7 +3,8 @@
 // front of the client's own:
 // - setParameter and effString2Parameter go to the model (KyHostWriteTarget::hostWrite),
 //   every write as the host made it, on whatever thread; the model writes the value into
-//   its parameter through the client's own setParameter, which the host is not told of;
+//   its parameter through the client's own setParameter, which the host is not told of,
+//   and tells the host of its own changes through the host's callback directly;
 // - getParameter answers the host's last write while the model has not taken it in yet;
 // - effClose closes an open editor the way effEditClose does (the client's effClose
 //   deletes the editor without the guard it takes for effEditClose, and a host may close an
@@ -78,6 +79,15 @@ KyHostWriteTarget* targetOf (AEffect* effect) noexcept
 void quietWrite (void* effect, int index, float value)
 {
     clientSetParameter.load() (static_cast<AEffect*> (effect), index, value);
+}
+
+// The host's callback, the same for every effect of the process, for the model's reports.
+std::atomic<audioMasterCallback> hostCallback { nullptr };
+
+void reportToHost (void* effect, int index, float value)
+{
+    if (auto* host = hostCallback.load())
+        host (static_cast<AEffect*> (effect), audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void setParameterEntry (AEffect* effect, int index, float value)
@@ -155,8 +165,9 @@ AEffect* createEffect (audioMasterCallback audioMaster)
     clientDispatcher = effect->dispatcher;
     clientSetParameter = effect->setParameter;
     clientGetParameter = effect->getParameter;
+    hostCallback = audioMaster;
     if (target != nullptr)
-        target->setQuietWrite (&quietWrite, effect);
+        target->setClient (&quietWrite, &reportToHost, effect);
     addTarget (effect, target);
     effect->dispatcher = dispatcherEntry;
     effect->setParameter = setParameterEntry;
