@@ -206,12 +206,35 @@ bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexc
     if (index < 0 || index >= KyZAN_ParamProfile::numParams)
         return false;
 
-    const auto last = written_[(size_t) index].load (std::memory_order_acquire);
-    if (placeOf (last) == (std::uint32_t) applied_[(size_t) index].load (std::memory_order_acquire))
+    if (! writeWaits (index))
         return false;
 
-    value = valueOf (last);
+    value = valueOf (written_[(size_t) index].load (std::memory_order_acquire));
     return true;
+}
+
+bool KyzanvellAudioProcessor::writeWaits (int index) const noexcept
+{
+    return placeOf (written_[(size_t) index].load (std::memory_order_acquire))
+           != (std::uint32_t) applied_[(size_t) index].load (std::memory_order_acquire);
+}
+
+void KyzanvellAudioProcessor::storeLastWrite (int index, std::uint64_t seq, float value) noexcept
+{
+    // The value of the later of two threads' writes stays.
+    auto& last = written_[(size_t) index];
+    auto seen = last.load (std::memory_order_relaxed);
+    while (! isLater (placeOf (seen), (std::uint32_t) seq)
+           && ! last.compare_exchange_weak (seen, packWrite (seq, value), std::memory_order_acq_rel,
+                                            std::memory_order_relaxed))
+    {
+    }
+}
+
+void KyzanvellAudioProcessor::wakeTaker() noexcept
+{
+    if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
+        taker_->wake();
 }
 
 void KyzanvellAudioProcessor::setClient (QuietWrite write, QuietWrite report, void* context) noexcept
@@ -238,13 +261,7 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoa
     // The parameter's last write: the value of the later of two threads' writes stays.
     writtenAt_[(size_t) index].store (time, std::memory_order_relaxed);
     writtenThroughParameter_[(size_t) index].store (throughParameter, std::memory_order_relaxed);
-    auto& last = written_[(size_t) index];
-    auto seen = last.load (std::memory_order_relaxed);
-    while (! isLater (placeOf (seen), (std::uint32_t) seq)
-           && ! last.compare_exchange_weak (seen, packWrite (seq, normalised), std::memory_order_acq_rel,
-                                            std::memory_order_relaxed))
-    {
-    }
+    storeLastWrite (index, seq, normalised);
 
     // Into the queue; once it was found full, written_ alone holds the write until the
     // holder has taken those in (no later write may go ahead of it through the queue).
@@ -253,15 +270,13 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoa
         overflow_.fetch_or (1, std::memory_order_acq_rel);
     overflow_.fetch_sub (2, std::memory_order_acq_rel);
 
-    if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
-        taker_->wake();
+    wakeTaker();
 }
 
 void KyzanvellAudioProcessor::realignEngine() noexcept
 {
     engineResyncPending_ = true;
-    if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
-        taker_->wake();
+    wakeTaker();
 }
 
 bool KyzanvellAudioProcessor::hasPendingModelWork() const noexcept
@@ -318,9 +333,8 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs, std::uint64
         if (keptWritesWait_)
         {
             for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
-                if (const auto place = placeOf (written_[(size_t) i].load (std::memory_order_acquire));
-                    place != (std::uint32_t) applied_[(size_t) i].load (std::memory_order_relaxed))
-                    overflowWrites_.emplace_back (place, i);
+                if (writeWaits (i))
+                    overflowWrites_.emplace_back (placeOf (written_[(size_t) i].load (std::memory_order_acquire)), i);
             // The whole place of each from its low 32 bits: the writes read were made before
             // the count read now, and within 2^32 writes of it.
             const auto now = nextSeq_.load (std::memory_order_acquire);
@@ -432,16 +446,10 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
     if (! insideTakeIn_)
     {
         const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
-        auto& last = written_[i];
-        auto seen = last.load (std::memory_order_relaxed);
-        while (! isLater (placeOf (seen), (std::uint32_t) seq)
-               && ! last.compare_exchange_weak (seen, packWrite (seq, value), std::memory_order_acq_rel,
-                                                std::memory_order_relaxed))
-        {
-        }
+        storeLastWrite (index, seq, value);
         applied_[i].store (seq, std::memory_order_release);
     }
-    else if (placeOf (written_[i].load (std::memory_order_acquire)) != (std::uint32_t) applied_[i].load (std::memory_order_relaxed))
+    else if (writeWaits (index))
     {
         return; // a write of it waits: that write sets the parameter (or did already)
     }

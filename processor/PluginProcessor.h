@@ -131,6 +131,12 @@ private:
     // module's entry or through the parameter (which then holds the value already).
     enum class WriteRoad : bool { entry, parameter };
     void recordWrite (int index, float normalised, WriteRoad road);
+    // True while a recorded write of the parameter is not taken in yet.
+    bool writeWaits (int index) const noexcept;
+    // Sets a parameter's last-write word, unless a later write is there already.
+    void storeLastWrite (int index, std::uint64_t seq, float value) noexcept;
+    // Wakes the processor's thread to take writes in (once until it runs; any thread).
+    void wakeTaker() noexcept;
     // The processor's own thread: takes recorded writes in, slice by slice, then realigns
     // the engine and asks the message thread to report.
     void runTakeIn();
