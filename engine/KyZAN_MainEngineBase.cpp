@@ -134,48 +134,36 @@ void KyZAN_MainEngineBase::updateSnapshotState()
     const int numTrkParams = juce::jlimit (0, maxTrkSnapshotParams, numTrkSnapshotParams_);
     const int numBcParams = juce::jlimit (0, maxBcSnapshotParams, numBcSnapshotParams_);
 
+    // One unit's values of one snapshot from its tree; skip tells which of them it keeps
+    // elsewhere.
+    const auto load = [this] (auto& unit, const juce::ValueTree& tree, int t, int s, int baseIndex, int numParams,
+                              auto skip)
+    {
+        for (int j = 0; j < numParams; ++j)
+        {
+            const int index = baseIndex + j;
+            if (! juce::isPositiveAndBelow (index, paramIds_.size()))
+                break;
+
+            const auto& id = paramIds_.getReference (index);
+            const auto local = unit.localIndexById_.find (id);
+            if (local != unit.localIndexById_.end() && ! skip (local->second))
+                unit.setParameter (local->second, s, readSnapshotValue (tree, t, s, id) * rangeEndOf (index));
+        }
+    };
+
     for (int t = 0; t < numUnits; ++t)
     {
-        auto* block = seqBlocks_[t];
-        auto* chainer = blockChainers_[t];
-
+        auto& block = *seqBlocks_[t];
         for (int s = 0; s < KyZAN_SeqBlockV2::numSnapshots; ++s)
         {
-            for (int j = 0; j < numTrkParams; ++j)
-            {
-                const int index = trkSnapshotBaseIndex_[(size_t) t] + j;
-                if (! juce::isPositiveAndBelow (index, paramIds_.size()))
-                    break;
-
-                const auto& id = paramIds_.getReference (index);
-                const auto local = block->localIndexById_.find (id);
-                if (local == block->localIndexById_.end())
-                    continue;
-
-                const float value = readSnapshotValue (snapshotTrkTree_, t, s, id) * rangeEndOf (index);
-
-                // The master chainer is kept once per track: the track keeps the one of
-                // the snapshot it is on.
-                if (local->second == 138 && s != block->currentSnapshot_.load (std::memory_order_relaxed))
-                    continue;
-
-                block->setParameter (local->second, s, value);
-            }
-
-            for (int j = 0; j < numBcParams; ++j)
-            {
-                const int index = bcSnapshotBaseIndex_[(size_t) t] + j;
-                if (! juce::isPositiveAndBelow (index, paramIds_.size()))
-                    break;
-
-                const auto& id = paramIds_.getReference (index);
-                const auto local = chainer->localIndexById_.find (id);
-                if (local == chainer->localIndexById_.end())
-                    continue;
-
-                chainer->setParameter (local->second, s,
-                                       readSnapshotValue (snapshotBcTree_, t, s, id) * rangeEndOf (index));
-            }
+            // The master chainer is kept once per track: the track keeps the one of the
+            // snapshot it is on.
+            const int current = block.currentSnapshot_.load (std::memory_order_relaxed);
+            load (block, snapshotTrkTree_, t, s, trkSnapshotBaseIndex_[(size_t) t], numTrkParams,
+                  [&] (int local) { return local == 138 && s != current; });
+            load (*blockChainers_[t], snapshotBcTree_, t, s, bcSnapshotBaseIndex_[(size_t) t], numBcParams,
+                  [] (int) { return false; });
         }
     }
 }

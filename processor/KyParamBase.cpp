@@ -176,39 +176,26 @@ void KyParamBase::makeMyParamState()
         return (double) (table.paramDefaults_[index] / paramRangeEnds_[index]);
     };
 
-    snapshotTrkTree_ = juce::ValueTree ("snapshot_trk");
-    for (int t = 0; t < 8; ++t)
+    // Eight units of eight snapshot nodes, each holding its unit's parameters' defaults.
+    const auto unitsTree = [&] (const char* type, const char* unitType, const int* baseIndexes, int numValues)
     {
-        juce::ValueTree trk ("trk" + juce::String (t + 1));
-        for (int s = 0; s < 8; ++s)
+        juce::ValueTree tree (type);
+        for (int u = 0; u < 8; ++u)
         {
-            juce::ValueTree snap ("snap" + juce::String (s + 1));
-            for (int k = 0; k < numTrkSnapshotParams_; ++k)
+            juce::ValueTree unit (unitType + juce::String (u + 1));
+            for (int s = 0; s < 8; ++s)
             {
-                const int index = trkSnapshotBaseIndex_[t] + k;
-                snap.setProperty (paramIds_[index], defaultNormalised (index), nullptr);
+                juce::ValueTree snap ("snap" + juce::String (s + 1));
+                for (int k = 0; k < numValues; ++k)
+                    snap.setProperty (paramIds_[baseIndexes[u] + k], defaultNormalised (baseIndexes[u] + k), nullptr);
+                unit.appendChild (snap, nullptr);
             }
-            trk.appendChild (snap, nullptr);
+            tree.appendChild (unit, nullptr);
         }
-        snapshotTrkTree_.appendChild (trk, nullptr);
-    }
-
-    snapshotBcTree_ = juce::ValueTree ("snapshot_bc");
-    for (int c = 0; c < 8; ++c)
-    {
-        juce::ValueTree unit ("bcunit" + juce::String (c + 1));
-        for (int s = 0; s < 8; ++s)
-        {
-            juce::ValueTree snap ("snap" + juce::String (s + 1));
-            for (int k = 0; k < numBcSnapshotParams_; ++k)
-            {
-                const int index = bcSnapshotBaseIndex_[c] + k;
-                snap.setProperty (paramIds_[index], defaultNormalised (index), nullptr);
-            }
-            unit.appendChild (snap, nullptr);
-        }
-        snapshotBcTree_.appendChild (unit, nullptr);
-    }
+        return tree;
+    };
+    snapshotTrkTree_ = unitsTree ("snapshot_trk", "trk", trkSnapshotBaseIndex_, numTrkSnapshotParams_);
+    snapshotBcTree_ = unitsTree ("snapshot_bc", "bcunit", bcSnapshotBaseIndex_, numBcSnapshotParams_);
 
     snapshotGtrkTree_ = juce::ValueTree ("snapshot_gtrk");
     for (int s = 0; s < 8; ++s)

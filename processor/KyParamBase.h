@@ -193,10 +193,10 @@ private:
     // with a requested new step opened; else null.
     juce::UndoManager* recordingUndoManager();
 
-    // Stores the live values of one track or chainer into the node of the snapshot it
-    // leaves and recalls the node of the snapshot it goes to.
-    void switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
-                         int baseIndex, int numValues);
+    // Switches one track or chainer (unit) of a tree to a snapshot: stores the live values
+    // into the node of the snapshot it leaves and recalls the node of the one it goes to.
+    void switchSnapshot (const juce::ValueTree& tree, int* currentSnapshots, const int* baseIndexes,
+                         int numValues, int unit, int snapshot);
     void copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
                             int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
     void storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues);

@@ -2,6 +2,7 @@
 #include "KyStateFormat.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot)
@@ -65,11 +66,24 @@ private:
 };
 } // namespace
 
-void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapshot, int newSnapshot,
-                                  int baseIndex, int numValues)
+void KyParamBase::switchSnapshot (const juce::ValueTree& tree, int* currentSnapshots, const int* baseIndexes,
+                                  int numValues, int unit, int snapshot)
 {
-    const auto oldNode = unitNode.getChildWithName (snapshotNodeName (oldSnapshot));
-    const auto newNode = unitNode.getChildWithName (snapshotNodeName (newSnapshot));
+    const ScopedModelLock lock (*this);
+    if (unit < 0 || unit >= 8)
+        return;
+
+    snapshot = juce::jlimit (0, 7, snapshot);
+    const int oldSnapshot = std::exchange (currentSnapshots[unit], snapshot);
+
+    // While loading, the loaded values and trees arrive by themselves; during an undo or
+    // redo the history already holds the writes of the switch.
+    if (! tree.isValid() || isLoadingState_ || numValues <= 0 || isUndoingOrRedoing())
+        return;
+
+    const auto oldNode = tree.getChild (unit).getChildWithName (snapshotNodeName (oldSnapshot));
+    const auto newNode = tree.getChild (unit).getChildWithName (snapshotNodeName (snapshot));
+    const int baseIndex = baseIndexes[unit];
     const auto* ids = paramIdentifiers_.data() + baseIndex;
 
     // The store reads the model's view: a host's write made after the switch is not in it
@@ -83,7 +97,7 @@ void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapsh
             after.push_back (modelValue (baseIndex + k));
         }
         auto store = std::make_unique<NodeStore> (oldNode, ids, std::move (before), std::move (after));
-        if (auto* history = storeUndoManager (oldSnapshot, newSnapshot))
+        if (auto* history = storeUndoManager (oldSnapshot, snapshot))
             history->perform (store.release());
         else
             store->perform();
@@ -95,38 +109,14 @@ void KyParamBase::switchSnapshot (const juce::ValueTree& unitNode, int oldSnapsh
 
 void KyParamBase::changeTrkSnapshot (int track, int snapshot)
 {
-    const ScopedModelLock lock (*this);
-    if (track < 0 || track >= 8)
-        return;
-
-    snapshot = juce::jlimit (0, 7, snapshot);
-    const int old = currentTrkSnapshot_[track];
-    currentTrkSnapshot_[track] = snapshot;
-
-    // While loading, the loaded values and trees arrive by themselves; during an undo or
-    // redo the history already holds the writes of the switch.
-    if (! snapshotTrkTree_.isValid() || isLoadingState_ || numTrkSnapshotParams_ <= 0 || isUndoingOrRedoing())
-        return;
-
-    const int numValues = juce::jmin (numTrkSnapshotParams_, KyZAN_ParamProfile::paramsPerTrack);
-    switchSnapshot (snapshotTrkTree_.getChild (track), old, snapshot, trkSnapshotBaseIndex_[track], numValues);
+    switchSnapshot (snapshotTrkTree_, currentTrkSnapshot_, trkSnapshotBaseIndex_,
+                    juce::jmin (numTrkSnapshotParams_, KyZAN_ParamProfile::paramsPerTrack), track, snapshot);
 }
 
 void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
 {
-    const ScopedModelLock lock (*this);
-    if (chainer < 0 || chainer >= 8)
-        return;
-
-    snapshot = juce::jlimit (0, 7, snapshot);
-    const int old = currentBcSnapshot_[chainer];
-    currentBcSnapshot_[chainer] = snapshot;
-
-    if (! snapshotBcTree_.isValid() || isLoadingState_ || numBcSnapshotParams_ <= 0 || isUndoingOrRedoing())
-        return;
-
-    const int numValues = juce::jmin (numBcSnapshotParams_, KyZAN_ParamProfile::paramsPerChainer);
-    switchSnapshot (snapshotBcTree_.getChild (chainer), old, snapshot, bcSnapshotBaseIndex_[chainer], numValues);
+    switchSnapshot (snapshotBcTree_, currentBcSnapshot_, bcSnapshotBaseIndex_,
+                    juce::jmin (numBcSnapshotParams_, KyZAN_ParamProfile::paramsPerChainer), chainer, snapshot);
 }
 
 void KyParamBase::changeGlobalTrkSnapshot (float value)

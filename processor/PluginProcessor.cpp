@@ -53,20 +53,19 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
 {
     // The handlers, by table index, before the first parameter reaches the listener.
     routes_.assign ((size_t) KyZAN_ParamProfile::numParams, {});
+    const auto route = [this] (const juce::String& id, ParamRoute r, int unit)
+    {
+        if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
+            routes_[(size_t) index] = { r, unit };
+    };
     for (int i = 0; i < 8; ++i)
     {
-        const juce::String n (i + 1);
-        const std::pair<juce::String, RouteEntry> unitRoutes[] = { { "trk" + n + "_sl", { ParamRoute::solo, i } },
-                                                                   { "trk" + n + "_ss", { ParamRoute::trkSnapshot, i } },
-                                                                   { "bc" + n + "_ss", { ParamRoute::bcSnapshot, i } } };
-        for (const auto& [id, entry] : unitRoutes)
-            if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
-                routes_[(size_t) index] = entry;
+        route ("trk" + juce::String (i + 1) + "_sl", ParamRoute::solo, i);
+        route ("trk" + juce::String (i + 1) + "_ss", ParamRoute::trkSnapshot, i);
+        route ("bc" + juce::String (i + 1) + "_ss", ParamRoute::bcSnapshot, i);
     }
-    for (const auto& [id, route] : { std::pair<juce::String, ParamRoute> { "msldr_rndrange", ParamRoute::randomRange },
-                                     std::pair<juce::String, ParamRoute> { "g_trk_snap", ParamRoute::globalSnapshot } })
-        if (const int index = paramProfile_->paramIds_.indexOf (id); index >= 0)
-            routes_[(size_t) index] = { route, 0 };
+    route ("msldr_rndrange", ParamRoute::randomRange, 0);
+    route ("g_trk_snap", ParamRoute::globalSnapshot, 0);
 
     overflowWrites_.reserve ((size_t) KyZAN_ParamProfile::numParams);
     taker_ = std::make_unique<KyThreadWaker> ([this] { runTakeIn(); });
@@ -203,10 +202,7 @@ bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
 
 bool KyzanvellAudioProcessor::hostReadBack (int index, float& value) const noexcept
 {
-    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
-        return false;
-
-    if (! writeWaits (index))
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams || ! writeWaits (index))
         return false;
 
     value = valueOf (written_[(size_t) index].load (std::memory_order_acquire));
@@ -366,8 +362,10 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs, std::uint64
             {
                 changes_.pop (queued);
                 // A run of writes of one parameter keeps its last (by the writes' own places:
-                // two threads' writes may reach the queue the other way round).
-                if (! (changes_.front (after) && after.index == queued.index && after.seq > queued.seq && after.seq <= until))
+                // two threads' writes may reach the queue the other way round), when they
+                // were made close enough to be one undo step anyway.
+                if (! (changes_.front (after) && after.index == queued.index && after.seq > queued.seq && after.seq <= until
+                       && after.time - queued.time < undoGroupMs))
                     takeInRecordedWrite (queued);
             }
             else

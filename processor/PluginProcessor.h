@@ -25,8 +25,8 @@
 //   While the queue is full, each parameter keeps only its last such write.
 // - The processor's own thread takes recorded writes in, in order, in slices of 10 ms with
 //   the lock free between them, and then realigns the engine; a state save first takes in
-//   the writes made before it. A run of one parameter's writes keeps its last; a value
-//   within 1e-6 of the model's does nothing.
+//   the writes made before it. A run of one parameter's writes within an undo step keeps
+//   its last; a value within 1e-6 of the model's does nothing.
 // - The holder's own writes set parameter and model at once and replace the recorded
 //   writes of that parameter made before them; a handler's during a take-in replaces none
 //   and leaves the parameter to a write of it that waits.

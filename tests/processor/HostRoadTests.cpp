@@ -122,9 +122,9 @@ TEST (HostRoad, EditsOneSecondApartAreUndoneOneByOne)
 
 TEST (HostRoad, UndoStepsFollowTheTimesTheWritesWereMadeNotWhenTheyAreTakenIn)
 {
-    // Another thread holds the model while a host thread writes twice, 150 ms apart; both
-    // are taken in together afterwards, yet they were made further apart than a step's
-    // 60 ms: two steps. Two writes made at once are one.
+    // Another thread holds the model while a host thread writes one parameter twice, 150 ms
+    // apart; both are taken in together afterwards, yet they were made further apart than a
+    // step's 60 ms: two steps. Writes made at once are one.
     KyzanvellAudioProcessor p;
     closeUndoStep (p);
     {
@@ -133,6 +133,7 @@ TEST (HostRoad, UndoStepsFollowTheTimesTheWritesWereMadeNotWhenTheyAreTakenIn)
         {
             hostSet (p, track1Velocity1, 0.3f);
             std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            hostSet (p, track1Velocity1, 0.4f);
             hostSet (p, track1Velocity2, 0.4f);
             hostSet (p, track1Velocity1, 0.5f);
         });
