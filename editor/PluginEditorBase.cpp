@@ -62,6 +62,7 @@ PluginEditorBase::PluginEditorBase (KyzanvellAudioProcessor& p)
 {
     commandTarget_ = std::make_unique<CommandTarget> (*this);
     commands_ = std::make_unique<KyEditorCommands> (processor_, *this, dialogs_, *commandTarget_);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 void PluginEditorBase::sliderValueChanged (juce::Slider* slider)
@@ -108,7 +109,7 @@ void PluginEditorBase::savePreset (const int& commandId)
 
 PluginEditorBase::~PluginEditorBase()
 {
-    dialogsTakeFocus_ = false;
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void PluginEditorBase::timerCallback (int id)

@@ -31,7 +31,8 @@ class PluginEditorBase : public juce::AudioProcessorEditor,
                          public juce::Button::Listener,
                          public juce::ComboBox::Listener,
                          public juce::Label::Listener,
-                         public juce::AsyncUpdater
+                         public juce::AsyncUpdater,
+                         private juce::FocusChangeListener
 {
 public:
     static constexpr const char* openGLEngineName = "OpenGL Renderer";
@@ -42,10 +43,6 @@ public:
     ~PluginEditorBase() override;
 
     void mouseDown (const juce::MouseEvent&) override {}
-    // Focus arriving anywhere in the editor while a box or browser, or a track's name box,
-    // is open goes to it.
-    void focusGained (FocusChangeType) override { keepKeyboardInOpenBox(); }
-    void focusOfChildComponentChanged (FocusChangeType) override { keepKeyboardInOpenBox(); }
     void paint (juce::Graphics&) override {}
     void resized() override {}
 
@@ -90,9 +87,6 @@ public:
     // Declared first, so it goes after every panel: a change gesture a panel began and did
     // not end (a slider attachment deleted in the middle of a drag) ends then.
     KyUndoStepHold::EditorScope openGesturesEnd_;
-    // Cleared when the editor's own teardown starts: the panels' focus changes while they go
-    // (after the dialogs) no longer reach the dialogs.
-    bool dialogsTakeFocus_ = true;
 
     KyCLAF_Main defaultLook_;
     KyCLAF_SetAllMasterChainerButton setAllLook_;
@@ -126,18 +120,12 @@ public:
 private:
     class CommandTarget;
 
-    void keepKeyboardInOpenBox()
-    {
-        if (! dialogsTakeFocus_)
-            return;
+    // Told of every change of focus, however it came (the dialogs keep their own layers).
+    void globalFocusChanged (juce::Component*) override { keepKeyboardInOpenNameBox(); }
 
-        dialogs_.keepKeyboardInOpenLayer();
-        keepKeyboardInOpenNameBox();
-    }
-
-    // The window's focus coming back goes to the component that had it last: where that
-    // is another control of the editor while a track's name box is open (the box opened
-    // while a host held the focus), the box takes the keyboard.
+    // The window's focus coming back goes to the component that had it last, even after a
+    // box took the keyboard meanwhile, and no parent is told of it: where that is another
+    // control of the editor while a track's name box is open, the box takes the keyboard.
     void keepKeyboardInOpenNameBox();
 
     // The open name box of a track strip, if any.

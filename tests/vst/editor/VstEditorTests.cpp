@@ -37,6 +37,16 @@ void sleepMs (int ms)
     std::this_thread::sleep_for (std::chrono::milliseconds (ms));
 }
 
+// A click of the real pointer where it stands, let go at once as a musician's is: the
+// framework takes a press held 300 ms or more for a long press (a drag), however slowly the
+// host's idle calls come.
+void clickPointer()
+{
+    hostwindow::pressButton (true);
+    sleepMs (20);
+    hostwindow::pressButton (false);
+}
+
 // Gives the plugin idle time as a host's GUI thread does, about 60 times a second.
 void idle (Host& host, hostwindow::Window& window, int milliseconds)
 {
@@ -404,9 +414,7 @@ TEST (VstEditor, ClickOnAStepCellIsHeardFromTheHost)
     // The first step cell of track 1's block 1 (the lowest strip) at the default size.
     hostwindow::movePointer (window.screenX() + stepCellX, window.screenY() + stepCellY);
     idle (host, window, 60);
-    hostwindow::pressButton (true);
-    idle (host, window, 60);
-    hostwindow::pressButton (false);
+    clickPointer();
 
     EXPECT_TRUE (idleUntil (host, window, [&] { return e->getParameter (e, firstGate) == 1.0f; }));
     for (int step = 1; step < 8; ++step)
@@ -561,9 +569,7 @@ TEST (VstEditor, PresetArrowPassesOverFilesThatDoNotLoad)
         {
             hostwindow::movePointer (window.screenX() + x, window.screenY() + y);
             idle (host, window, 60);
-            hostwindow::pressButton (true);
-            idle (host, window, 60);
-            hostwindow::pressButton (false);
+            clickPointer();
         };
         const auto withoutBox = settledPixels (host, window, width, height);
 
@@ -628,9 +634,7 @@ TEST (VstEditor, FirstSaveAsOnAnEmptyHomeSavesIntoTheNewPresetFolder)
     {
         hostwindow::movePointer (x, y);
         idle (host, window, 60);
-        hostwindow::pressButton (true);
-        idle (host, window, 60);
-        hostwindow::pressButton (false);
+        clickPointer();
         idle (host, window, 300);
     };
 
@@ -671,7 +675,7 @@ constexpr int noteComboX = 816, noteComboY = 293;
 // The main menu at the default size: 13 items 24 pixels high; a 2-pixel separator follows
 // items 3, 4, 6, 7, 8 and 11 (0-based).
 constexpr int mainMenuItemHeight = 24, mainMenuSeparatorHeight = 2, mainMenuHeight = 13 * 24 + 6 * 2;
-enum MainMenuItem { saveAsItem = 1, setPresetFolderItem = 5, openPresetFolderItem = 6, aboutItem = 12 };
+enum MainMenuItem { saveAsItem = 1, copyToClipboardItem = 2, pasteFromClipboardItem = 3, setPresetFolderItem = 5, openPresetFolderItem = 6, aboutItem = 12 };
 
 int mainMenuItemCentreY (int item)
 {
@@ -686,9 +690,7 @@ void clickInEditor (Host& host, hostwindow::Window& window, int x, int y)
 {
     hostwindow::movePointer (window.screenX() + x, window.screenY() + y);
     idle (host, window, 60);
-    hostwindow::pressButton (true);
-    idle (host, window, 60);
-    hostwindow::pressButton (false);
+    clickPointer();
     idle (host, window, 60);
 }
 
@@ -722,9 +724,7 @@ bool chooseFromMainMenu (Host& host, hostwindow::Window& window, int item)
     }
     hostwindow::movePointer (x, menu.y + mainMenuItemCentreY (item));
     idle (host, window, 150);
-    hostwindow::pressButton (true);
-    idle (host, window, 40);
-    hostwindow::pressButton (false);
+    clickPointer();
     idle (host, window, 300);
     return true;
 }
@@ -1556,9 +1556,7 @@ TEST (VstEditorKeyboard, BoxesAnswerReturnAndEscape)
         idle (e.host, e.window, 60);
         hostwindow::movePointer (x, y);
         idle (e.host, e.window, 150);
-        hostwindow::pressButton (true);
-        idle (e.host, e.window, 40);
-        hostwindow::pressButton (false);
+        clickPointer();
         idle (e.host, e.window, 300);
         return true;
     };
@@ -1720,4 +1718,63 @@ TEST (VstEditorKeyboard, NameBoxKeepsTheKeyboardThroughTheHostsFocusChanges)
                 << "the click that closed the box was lost";
         EXPECT_EQ (pluginWindowCount (e.window), 0u) << "a menu opened";
     }
+}
+
+namespace
+{
+// The middle of the top bar's Undo button at the default size; it spans (640, 6, 40, 13).
+constexpr int undoX = 660, undoY = 12;
+} // namespace
+
+// A state pasted from the clipboard, then Undo and Redo clicked in turn a second apart, as a
+// musician compares two patterns: each shows in the host's view and on screen within a
+// bounded time of its click, with the host idling the editor as usual.
+TEST (VstEditor, APasteAndItsUndoAndRedoShowAtOnce)
+{
+    OpenEditor e;
+    ASSERT_TRUE (e.shown);
+    auto* effect = e.host.effect;
+    constexpr int firstGate = 3, firstVelocity = 41; // t1_b1_stp1, t1_b1_v1
+    const auto cellPixel = [&] { return editorPixels (e.window, e.width, e.height)[(size_t) ((stepCellY + 4) * e.width + stepCellX - 12)]; };
+    const auto offPixel = cellPixel();
+
+    ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, copyToClipboardItem));
+    // The pattern the paste replaces: track 1's velocities from the host, a gate clicked.
+    for (int k = 0; k < 32; ++k)
+        effect->setParameter (effect, firstVelocity + k, 0.25f);
+    ASSERT_TRUE (stepCellTakesAClick (e.host, e.window));
+    ASSERT_TRUE (idleUntil (e.host, e.window, [&] { return cellPixel() != offPixel; }));
+    const auto onPixel = cellPixel();
+    idle (e.host, e.window, 300);
+
+    const auto shows = [&] (bool pasted)
+    {
+        return effect->getParameter (effect, firstGate) == (pasted ? 0.0f : 1.0f)
+               && std::abs (effect->getParameter (effect, firstVelocity + 31) - (pasted ? 0.79f : 0.25f)) < 1.0e-4f
+               && cellPixel() == (pasted ? offPixel : onPixel);
+    };
+    const auto msToShow = [&] (bool pasted)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        idleUntil (e.host, e.window, [&] { return shows (pasted); });
+        return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    };
+
+    ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, pasteFromClipboardItem));
+    const double pasteMs = msToShow (true);
+    EXPECT_TRUE (shows (true)) << "the paste never showed";
+    for (int n = 0; n < 3; ++n)
+    {
+        for (const bool undo : { true, false })
+        {
+            SCOPED_TRACE ((undo ? "undo " : "redo ") + std::to_string (n));
+            idle (e.host, e.window, 1000);
+            clickInEditor (e.host, e.window, undo ? undoX : redoX, undo ? undoY : redoY);
+            const double ms = msToShow (! undo);
+            EXPECT_LT (ms, 2000.0);
+            std::printf ("%s %d shown %.0f ms after the click\n", undo ? "undo" : "redo", n, ms);
+        }
+    }
+    std::printf ("paste shown %.0f ms after the click\n", pasteMs);
+    EXPECT_LT (pasteMs, 2000.0);
 }
