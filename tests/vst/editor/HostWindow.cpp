@@ -162,6 +162,18 @@ void Window::exposePlugin()
     XSync (d, False);
 }
 
+void Window::resize (int width, int height)
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return;
+
+    XResizeWindow (d, window, (unsigned) width, (unsigned) height);
+    if (const auto plugin = pluginWindowIn (d, window))
+        XResizeWindow (d, plugin, (unsigned) width, (unsigned) height);
+    XSync (d, False);
+}
+
 int Window::numChildren() const
 {
     auto* d = static_cast<Display*> (display);

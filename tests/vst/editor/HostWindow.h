@@ -40,6 +40,10 @@ public:
     // expose event, as when a window that covered it goes away).
     void exposePlugin();
 
+    // Resizes the host window and the plugin's window inside it, as a host does when the
+    // plugin asks for a new size.
+    void resize (int width, int height);
+
     // The number of child windows the plugin has put into the host window.
     int numChildren() const;
     // The number of windows below the host window at any depth (the plugin's window and,
