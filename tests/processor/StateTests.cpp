@@ -499,7 +499,8 @@ TEST (StateChunk, SwappedOrForeignSnapshotNodesStillSaveAStateThatLoads)
         KyzanvellAudioProcessor reopened;
         reopened.presetName_ = "not loaded";
         reopened.setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (reopened.presetName_.toString(), "Source") << "the saved state is refused";
+        // The switches are edits: the name may carry the modified mark by the time of the save.
+        EXPECT_TRUE (reopened.presetName_.toString().startsWith ("Source")) << "the saved state is refused";
         EXPECT_EQ (allValues (reopened), allValues (p));
     }
 
