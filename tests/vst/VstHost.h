@@ -145,6 +145,9 @@ public:
     AEffect* effect = nullptr;
     VstTimeInfo timeInfo {};
     std::vector<MidiEventRecord> received;
+    // Whether the host keeps every MIDI event and report it receives; runs of minutes that
+    // measure the plugin's memory turn it off, so the host's own records do not grow.
+    bool keepsRecords = true;
 
     // Parameter changes the plugin reported (audioMasterAutomate: index, value), from
     // whatever thread it reported them on.
@@ -204,7 +207,7 @@ private:
                     for (int i = 0; i < list->numEvents; ++i)
                     {
                         auto* e = list->events[i];
-                        if (e->type == kVstMidiType)
+                        if (e->type == kVstMidiType && self->keepsRecords)
                         {
                             auto* m = reinterpret_cast<VstMidiEvent*> (e);
                             self->received.push_back ({ m->deltaFrames, { m->midiData[0], m->midiData[1], m->midiData[2] } });
@@ -215,6 +218,7 @@ private:
             case audioMasterAutomate:
                 if (self != nullptr)
                 {
+                    if (self->keepsRecords)
                     {
                         const std::lock_guard<std::mutex> lock (self->automationMutex);
                         self->automations.emplace_back (index, opt);

@@ -72,6 +72,7 @@ void runOnce (const StressCase& c, int milliseconds, unsigned seed)
 {
     vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
     auto* effect = host.effect;
+    host.keepsRecords = false;
     host.timeInfo.tempo = 120.0;
     host.timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
     host.start (44100.0, 256);
