@@ -91,6 +91,8 @@ void KyParamBase::switchSnapshot (const juce::ValueTree& tree, int* currentSnaps
     if (oldNode.isValid())
     {
         std::vector<float> before, after;
+        before.reserve ((size_t) numValues);
+        after.reserve ((size_t) numValues);
         for (int k = 0; k < numValues; ++k)
         {
             before.push_back (readSnapshotValue (oldNode, ids[k]));
