@@ -523,10 +523,10 @@ TEST (EditorCommands, AHeldRepeatButtonAndAQuickSeriesOfWheelNotchesAreEachOneUn
 
     kymouse::moveTo (*up, up->getLocalBounds().getCentre());
     kymouse::press();
-    kytest::pumpMessages (1000);
+    // Held until the shift has repeated many times (a busy machine repeats it more slowly).
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return velocity() > 0.2f; }));
     kymouse::release();
     kytest::pumpMessages (150);
-    EXPECT_GT (velocity(), 0.2f); // repeated many times
     clickWithPointer (*undo);
     EXPECT_NEAR (velocity(), 0.1f, 1.0e-6f);
     EXPECT_FALSE (processor.undoManager_->canUndo());
