@@ -14,9 +14,10 @@ KyZAN_ChainerLfoMain::KyZAN_ChainerLfoMain (juce::AudioProcessorValueTreeState& 
     swingPanel_ = std::make_unique<KyZAN_SwingPanel> (state);
     addAndMakeVisible (*swingPanel_);
 
-    // Until this update runs, all eight units lie on top of each other.
+    // Shown at once: until then all eight units lie on top of each other, and a first paint
+    // before a posted update would show the top one, in the wrong colour.
     cancelPendingUpdate();
-    triggerAsyncUpdate();
+    handleAsyncUpdate();
     setOpaque (true);
 }
 

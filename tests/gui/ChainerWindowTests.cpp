@@ -131,7 +131,12 @@ TEST (KyZAN_ChainerLfoMain, ShowsExactlyTheUnitThatBcSelNames)
     auto& window = s.window;
     auto& selector = window.unitSelectButton_;
 
-    // Before the first update all eight lie on top of each other; the update leaves one.
+    // The named unit is the only one shown from the start: a first paint before any message
+    // is handled shows it, not all eight on top of each other.
+    {
+        KyZAN_ChainerLfoMain fresh (fx.state, nullptr);
+        EXPECT_EQ (shownUnits (fresh), std::vector<int> { 0 });
+    }
     EXPECT_TRUE (fx.pumpUntil ([&] { return shownUnits (window) == std::vector<int> { 0 }; }));
 
     const auto clickButton = [&] (int i)
