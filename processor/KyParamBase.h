@@ -3,6 +3,7 @@
 #include <JuceHeader.h>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -199,8 +200,11 @@ private:
                          int numValues, int unit, int snapshot);
     void copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
                             int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
-    void storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues);
-    void loadUnitTree (const juce::ValueTree& unit, const juce::ValueTree& loadedUnit, int baseIndex, int numValues);
+    // Calls fn (tree, unit, parameter indexes, snapshot in use) for each track's and chainer's
+    // unit with its run of parameters, then for the global tree (its own unit) with the eight
+    // track selectors.
+    using SnapshotUnitFn = std::function<void (const juce::ValueTree&, const juce::ValueTree&, const std::vector<int>&, int)>;
+    void forEachSnapshotUnit (const SnapshotUnitFn& fn);
     juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot);
 
     // The parameters in table order, for reads and writes without an id lookup.

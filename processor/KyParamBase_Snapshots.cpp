@@ -2,6 +2,7 @@
 #include "KyStateFormat.h"
 
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -22,17 +23,21 @@ float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::I
     return 0.0f;
 }
 
-void KyParamBase::storeLiveValues (const juce::ValueTree& node, int baseIndex, int numValues)
+void KyParamBase::forEachSnapshotUnit (const SnapshotUnitFn& fn)
 {
-    if (! node.isValid())
-        return;
-
-    auto target = node;
-    for (int k = 0; k < numValues; ++k)
+    const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
+    const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
+    std::vector<int> indexes;
+    for (int u = 0; u < 16; ++u)
     {
-        const int index = baseIndex + k;
-        target.setProperty (paramIdentifiers_[(size_t) index], (double) modelValue (index), nullptr);
+        const bool isTrack = u < 8;
+        indexes.resize ((size_t) (isTrack ? numTrk : numBc));
+        std::iota (indexes.begin(), indexes.end(), isTrack ? trkSnapshotBaseIndex_[u] : bcSnapshotBaseIndex_[u - 8]);
+        const auto& tree = isTrack ? snapshotTrkTree_ : snapshotBcTree_;
+        fn (tree, tree.getChild (u % 8), indexes, isTrack ? currentTrkSnapshot_[u] : currentBcSnapshot_[u - 8]);
     }
+    indexes.assign (trkSnapshotParamIndex_, trkSnapshotParamIndex_ + 8);
+    fn (snapshotGtrkTree_, snapshotGtrkTree_, indexes, currentGtrkSnapshot_);
 }
 
 namespace
@@ -152,73 +157,34 @@ void KyParamBase::changeGlobalTrkSnapshot (float value)
 void KyParamBase::storeLiveValuesInSnapshots()
 {
     const ScopedModelLock lock (*this);
-    if (snapshotTrkTree_.isValid() && snapshotBcTree_.isValid())
+    forEachSnapshotUnit ([this] (const juce::ValueTree&, const juce::ValueTree& unit, const std::vector<int>& indexes, int snapshot)
     {
-        const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
-        const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
-
-        for (int t = 0; t < 8; ++t)
-            storeLiveValues (snapshotTrkTree_.getChild (t).getChildWithName (snapshotNodeName (currentTrkSnapshot_[t])),
-                             trkSnapshotBaseIndex_[t], numTrk);
-
-        for (int c = 0; c < 8; ++c)
-            storeLiveValues (snapshotBcTree_.getChild (c).getChildWithName (snapshotNodeName (currentBcSnapshot_[c])),
-                             bcSnapshotBaseIndex_[c], numBc);
-
-        auto globalNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (currentGtrkSnapshot_));
-        if (globalNode.isValid())
-            for (int t = 0; t < 8; ++t)
-                globalNode.setProperty (paramIdentifiers_[(size_t) trkSnapshotParamIndex_[t]],
-                                        (double) modelValue (trkSnapshotParamIndex_[t]), nullptr);
-    }
-}
-
-void KyParamBase::loadUnitTree (const juce::ValueTree& unit, const juce::ValueTree& loadedUnit, int baseIndex,
-                                int numValues)
-{
-    for (auto node : unit)
-    {
-        const auto loadedNode = loadedUnit.getChildWithName (node.getType());
-
-        for (int k = 0; k < numValues; ++k)
-        {
-            const auto& id = paramIdentifiers_[(size_t) (baseIndex + k)];
-            node.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
-        }
-    }
+        if (auto node = unit.getChildWithName (snapshotNodeName (snapshot)); node.isValid())
+            for (const int index : indexes)
+                node.setProperty (paramIdentifiers_[(size_t) index], (double) modelValue (index), nullptr);
+    });
 }
 
 void KyParamBase::loadSnapshotTrees (const juce::ValueTree& state)
 {
     const ScopedModelLock lock (*this);
-    const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
-    const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
+    forEachSnapshotUnit ([&] (const juce::ValueTree& tree, const juce::ValueTree& unit, const std::vector<int>& indexes, int)
+    {
+        const auto loaded = state.getChildWithName (tree.getType());
+        if (! loaded.isValid())
+            return;
 
-    if (const auto loaded = state.getChildWithName (snapshotTrkTree_.getType()); loaded.isValid())
-        for (int t = 0; t < snapshotTrkTree_.getNumChildren() && t < 8; ++t)
+        const auto loadedUnit = unit == tree ? loaded : loaded.getChildWithName (unit.getType());
+        for (auto node : unit)
         {
-            const auto unit = snapshotTrkTree_.getChild (t);
-            loadUnitTree (unit, loaded.getChildWithName (unit.getType()), trkSnapshotBaseIndex_[t], numTrk);
-        }
-
-    if (const auto loaded = state.getChildWithName (snapshotBcTree_.getType()); loaded.isValid())
-        for (int c = 0; c < snapshotBcTree_.getNumChildren() && c < 8; ++c)
-        {
-            const auto unit = snapshotBcTree_.getChild (c);
-            loadUnitTree (unit, loaded.getChildWithName (unit.getType()), bcSnapshotBaseIndex_[c], numBc);
-        }
-
-    if (const auto loaded = state.getChildWithName (snapshotGtrkTree_.getType()); loaded.isValid())
-        for (auto node : snapshotGtrkTree_)
-        {
-            const auto loadedNode = loaded.getChildWithName (node.getType());
-
-            for (int t = 0; t < 8; ++t)
+            const auto loadedNode = loadedUnit.getChildWithName (node.getType());
+            for (const int index : indexes)
             {
-                const auto& id = paramIdentifiers_[(size_t) trkSnapshotParamIndex_[t]];
+                const auto& id = paramIdentifiers_[(size_t) index];
                 node.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
             }
         }
+    });
 }
 
 void KyParamBase::snapshotValTreeToXml (juce::XmlElement& parent)
