@@ -33,17 +33,19 @@ std::atomic<AEffectGetParameterProc> clientGetParameter { nullptr };
 std::mutex openEditorsLock;
 std::set<AEffect*> openEditors;
 
-// Each effect's model, found without a lock (setParameter may come on the audio thread).
-// Filled when an effect is made, emptied at effClose; an effect beyond the table's size
-// keeps no target and its calls go to the client as they are.
+// Each effect's model and the callback of the host that made it, found without a lock
+// (setParameter may come on the audio thread). Filled when an effect is made, emptied at
+// effClose; an effect beyond the table's size keeps no target and its calls go to the
+// client as they are.
 struct EffectTarget
 {
     std::atomic<AEffect*> effect { nullptr };
     std::atomic<KyHostWriteTarget*> target { nullptr };
+    std::atomic<audioMasterCallback> host { nullptr };
 };
 std::array<EffectTarget, 256> effectTargets;
 
-void addTarget (AEffect* effect, KyHostWriteTarget* target)
+void addTarget (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
 {
     if (target == nullptr)
         return;
@@ -52,6 +54,7 @@ void addTarget (AEffect* effect, KyHostWriteTarget* target)
         AEffect* empty = nullptr;
         if (slot.effect.compare_exchange_strong (empty, effect))
         {
+            slot.host = host;
             slot.target = target;
             return;
         }
@@ -68,12 +71,18 @@ void removeTarget (AEffect* effect)
         }
 }
 
-KyHostWriteTarget* targetOf (AEffect* effect) noexcept
+EffectTarget* slotOf (AEffect* effect) noexcept
 {
     for (auto& slot : effectTargets)
         if (slot.effect.load() == effect)
-            return slot.target.load();
+            return &slot;
     return nullptr;
+}
+
+KyHostWriteTarget* targetOf (AEffect* effect) noexcept
+{
+    auto* slot = slotOf (effect);
+    return slot != nullptr ? slot->target.load() : nullptr;
 }
 
 void quietWrite (void* effect, int index, float value)
@@ -81,13 +90,11 @@ void quietWrite (void* effect, int index, float value)
     clientSetParameter.load() (static_cast<AEffect*> (effect), index, value);
 }
 
-// The host's callback, the same for every effect of the process, for the model's reports.
-std::atomic<audioMasterCallback> hostCallback { nullptr };
-
+// The model's reports go to the callback of the host that made its effect.
 void reportToHost (void* effect, int index, float value)
 {
-    if (auto* host = hostCallback.load())
-        host (static_cast<AEffect*> (effect), audioMasterAutomate, index, 0, nullptr, value);
+    if (auto* slot = slotOf (static_cast<AEffect*> (effect)); slot != nullptr && slot->host.load() != nullptr)
+        slot->host.load() (static_cast<AEffect*> (effect), audioMasterAutomate, index, 0, nullptr, value);
 }
 
 void setParameterEntry (AEffect* effect, int index, float value)
@@ -165,10 +172,9 @@ AEffect* createEffect (audioMasterCallback audioMaster)
     clientDispatcher = effect->dispatcher;
     clientSetParameter = effect->setParameter;
     clientGetParameter = effect->getParameter;
-    hostCallback = audioMaster;
+    addTarget (effect, target, audioMaster);
     if (target != nullptr)
         target->setClient (&quietWrite, &reportToHost, effect);
-    addTarget (effect, target);
     effect->dispatcher = dispatcherEntry;
     effect->setParameter = setParameterEntry;
     effect->getParameter = getParameterEntry;

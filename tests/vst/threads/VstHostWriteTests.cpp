@@ -204,6 +204,47 @@ TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteI
     }
 }
 
+namespace
+{
+std::atomic<int> otherHostsReports { 0 };
+
+t_fstPtrInt otherHostsCallback (AEffect*, int opcode, int, t_fstPtrInt, void*, float)
+{
+    if (opcode == audioMasterAutomate)
+        ++otherHostsReports;
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+} // namespace
+
+// Two hosts in one process, each with a callback of its own (a bridge or a shell may load
+// the module for several): a handler's changes reach the host whose effect made them, even
+// when another host made an effect after it.
+TEST (VstHostWrites, EachEffectReportsToTheHostThatMadeIt)
+{
+    const auto& c = reportCases[0];
+    vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    writeSetup (host, c);
+
+    auto* module = dlopen (vsthost::moduleUnderTest (KYZAN_VST_MODULE).c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (module, nullptr);
+    const auto entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (module, "VSTPluginMain"));
+    AEffect* other = entry (&otherHostsCallback);
+    ASSERT_NE (other, nullptr);
+    other->dispatcher (other, effOpen, 0, 0, nullptr, 0.0f);
+    host.clearAutomation();
+
+    host.effect->setParameter (host.effect, c.writeIndex, c.writeValue);
+    EXPECT_TRUE (vsthost::eventually ([&]
+    {
+        const auto reports = host.automated();
+        return std::any_of (reports.begin(), reports.end(), [&] (const auto& r) { return r.first == c.changedIndex; });
+    })) << "the first host was not told";
+    EXPECT_EQ (otherHostsReports.load(), 0) << "the other host was told of the first host's effect";
+
+    other->dispatcher (other, effClose, 0, 0, nullptr, 0.0f);
+    dlclose (module);
+}
+
 TEST (VstHostWrites, AHandlersChangeOfAValueTheHostWritesRightAfterIsNotReportedToIt)
 {
     for (const auto& c : reportCases)
