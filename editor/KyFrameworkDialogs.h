@@ -49,7 +49,6 @@ public:
 
 private:
     class Layer;
-    class BrowserBox;
 
     // Puts the content on a new layer over the owner (fill: the share of the owner's size it
     // takes, 0 to keep its own), with the keyboard at firstFocus (the content when null);
