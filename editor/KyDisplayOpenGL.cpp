@@ -6,6 +6,7 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include <GL/glx.h>
+ #include <juce_events/native/juce_linux_EventLoopInternal.h>
 #endif
 
 namespace kydisplay
@@ -46,5 +47,27 @@ bool offersOpenGL()
 {
     static const bool offered = askDisplay();
     return offered;
+}
+
+void handleQueuedWindowEvents()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+
+    if (display == nullptr)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    int queued = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        queued = x->xEventsQueued (display, QueuedAlready);
+    }
+
+    // The framework's own handler of its connection, as if new data had arrived.
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
+#endif
 }
 } // namespace kydisplay

@@ -8,4 +8,10 @@
 namespace kydisplay
 {
 bool offersOpenGL();
+
+// Handles the window events Xlib has already read from the display's connection. The
+// framework handles X events only when new data arrives on the connection, so events that
+// one of its own round trips read ahead (a host's resize of the editor's window, exposures)
+// would wait for the next event, such as a pointer move. Message thread only.
+void handleQueuedWindowEvents();
 } // namespace kydisplay

@@ -63,6 +63,7 @@ PluginEditorBase::PluginEditorBase (KyzanvellAudioProcessor& p)
     commandTarget_ = std::make_unique<CommandTarget> (*this);
     commands_ = std::make_unique<KyEditorCommands> (processor_, *this, dialogs_, *commandTarget_);
     juce::Desktop::getInstance().addFocusChangeListener (this);
+    startTimer (windowEventsTimerId, windowEventsIntervalMs);
 }
 
 void PluginEditorBase::sliderValueChanged (juce::Slider* slider)
@@ -109,11 +110,17 @@ void PluginEditorBase::savePreset (const int& commandId)
 
 PluginEditorBase::~PluginEditorBase()
 {
+    stopTimer (windowEventsTimerId);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void PluginEditorBase::timerCallback (int id)
 {
+    if (id == windowEventsTimerId)
+    {
+        kydisplay::handleQueuedWindowEvents();
+        return;
+    }
     if (id != sizeTimerId)
         return;
 

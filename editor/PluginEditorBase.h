@@ -38,6 +38,8 @@ public:
     static constexpr const char* openGLEngineName = "OpenGL Renderer";
     static constexpr int sizeTimerId = 0;
     static constexpr int sizeMemoryDelayMs = 500;
+    static constexpr int windowEventsTimerId = 1;
+    static constexpr int windowEventsIntervalMs = 30;
 
     explicit PluginEditorBase (KyzanvellAudioProcessor& p);
     ~PluginEditorBase() override;
@@ -50,7 +52,8 @@ public:
     virtual void resize_guiBounds() = 0;
 
     // Timer 0 (one-shot, restarted by every resize): stores the window size into the
-    // processor when the width differs from the stored one.
+    // processor when the width differs from the stored one. Timer 1 (while open): handles
+    // the window events Xlib read ahead, which would otherwise wait for the next one.
     void timerCallback (int id) override;
     void handleAsyncUpdate() override;
 

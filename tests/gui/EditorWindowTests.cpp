@@ -3,6 +3,7 @@
 #include "PluginProcessor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
+#include "XReadAhead.h"
 #include <map>
 
 // The editor window as a host opens it: created through the processor, shown in a real X
@@ -221,6 +222,22 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
 
 // A remembered size passes the same limits and ratio as a drag of the corner: whatever the
 // settings file held, the window opens usable.
+// A host's resize of the editor's window whose notice Xlib read ahead (a round trip right
+// after it, as the framework's own calls make) reaches the editor with nothing else
+// happening on the display: no pointer move is needed to wake it.
+TEST (EditorWindow, FollowsAResizeOfItsWindowWhoseNoticeWasReadAhead)
+{
+    KyzanvellAudioProcessor p;
+    OpenEditor e (p);
+    ASSERT_TRUE (e.editor != nullptr && e->getPeer() != nullptr);
+    kytest::pumpMessages (200);
+    const int width = e->getWidth();
+
+    ASSERT_GT (kyx::resizeWithTheNoticeReadAhead (*e->getPeer(), width * 3 / 4, e->getHeight() * 3 / 4), 0);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return e->getWidth() == width * 3 / 4; }, 3000))
+        << "the editor is still " << e->getWidth() << " wide";
+}
+
 TEST (EditorWindow, RememberedSizeIsKeptInsideTheLimitsAndRatio)
 {
     struct Case
