@@ -309,6 +309,9 @@ TEST (KyZAN_MsliderMain, OutsideChangesMoveEveryControlWithoutWriteBack)
             EXPECT_EQ (editor.rndAllButton_.findColour (juce::TextButton::buttonColourId), juce::Colour (0xff505050));
             EXPECT_EQ (editor.wndwSelector_.buttons_[0].findColour (juce::TextButton::textColourOnId), juce::Colour (0xff6d6d6d));
         }
+        // The change's own reports to the host come from the message thread after it is
+        // taken in (a loaded machine sends some after the controls show it): counted first.
+        EXPECT_TRUE (kytest::settle (fx.processor));
         const int writesAfterChange = fx.totalWrites();
         fx.pump (200);
         EXPECT_EQ (fx.totalWrites(), writesAfterChange) << "a control wrote back";
