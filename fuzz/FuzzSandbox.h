@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include "PluginProcessor.h"
 
 // The entry points libFuzzer calls; every target defines both.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -24,5 +25,19 @@ inline juce::File startSandboxedFramework()
     setenv ("XDG_DATA_HOME", sandbox.getChildFile ("data").getFullPathName().toRawUTF8(), 1);
     juce::initialiseJuce_GUI();
     return sandbox;
+}
+
+// The one processor a target feeds for its whole run. It is deleted at exit, before the
+// framework's static string pool it was built after: its background thread may still be
+// taking in the last input's writes, and must not outlive the strings it reads.
+inline KyzanvellAudioProcessor& processorForTheRun()
+{
+    static KyzanvellAudioProcessor* processor = nullptr;
+    if (processor == nullptr)
+    {
+        processor = new KyzanvellAudioProcessor();
+        std::atexit ([] { delete processor; processor = nullptr; });
+    }
+    return *processor;
 }
 } // namespace kyfuzz

@@ -5,22 +5,17 @@
 #include <cstdint>
 #include "FuzzSandbox.h"
 #include "KyStateFormat.h"
-#include "PluginProcessor.h"
-
-namespace
-{
-KyzanvellAudioProcessor* processor = nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     kyfuzz::startSandboxedFramework();
-    processor = new KyzanvellAudioProcessor();
+    kyfuzz::processorForTheRun();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    auto& processor = kyfuzz::processorForTheRun();
     const auto* bytes = reinterpret_cast<const char*> (data);
 
     if (size == 0 || size > KyStateFormat::maxTextBytes || ! KyStateFormat::isValidUtf8 (bytes, size))
@@ -32,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (xml == nullptr || ! xml->hasTagName ("KYZANVELL"))
         return 0;
 
-    processor->loadStateFromXML (xml.get());
+    processor.loadStateFromXML (xml.get());
     juce::MemoryBlock saved;
-    processor->getStateInformation (saved);
+    processor.getStateInformation (saved);
     return 0;
 }

@@ -5,27 +5,22 @@
 #include <cstdint>
 #include "FuzzSandbox.h"
 #include "KyPresetFile.h"
-#include "PluginProcessor.h"
-
-namespace
-{
-KyzanvellAudioProcessor* processor = nullptr;
-}
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     kyfuzz::startSandboxedFramework();
-    processor = new KyzanvellAudioProcessor();
+    kyfuzz::processorForTheRun();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    auto& processor = kyfuzz::processorForTheRun();
     if (auto state = KyPresetFile::readStateFromArchive (juce::MemoryBlock (data, size)))
     {
-        processor->loadStateFromXML (state.get());
+        processor.loadStateFromXML (state.get());
         juce::MemoryBlock saved;
-        processor->getStateInformation (saved);
+        processor.getStateInformation (saved);
     }
     return 0;
 }
