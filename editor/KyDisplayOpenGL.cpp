@@ -70,4 +70,21 @@ void handleQueuedWindowEvents()
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
 #endif
 }
+
+bool ownsClipboard (unsigned long window)
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* windowSystem = juce::XWindowSystem::getInstance();
+    auto* display = windowSystem->getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    return juce::X11Symbols::getInstance()->xGetSelectionOwner (display, windowSystem->getAtoms().clipboard) == window;
+#else
+    juce::ignoreUnused (window);
+    return false;
+#endif
+}
 } // namespace kydisplay

@@ -1,5 +1,7 @@
 #pragma once
 
+// The editor's questions to the framework's X display.
+
 // Whether the display the editor's windows live on can render through OpenGL: the X server
 // offers the GLX extension and at least one double-buffered RGBA frame-buffer configuration
 // (what the framework's OpenGL context asks for). Remote and virtual desktops often offer
@@ -14,4 +16,8 @@ bool offersOpenGL();
 // one of its own round trips read ahead (a host's resize of the editor's window, exposures)
 // would wait for the next event, such as a pointer move. Message thread only.
 void handleQueuedWindowEvents();
+
+// Whether the X server names `window` as the owner of the CLIPBOARD selection, asked on the
+// framework's connection (so after any copy the framework itself made). Message thread only.
+bool ownsClipboard (unsigned long window);
 } // namespace kydisplay

@@ -5,6 +5,7 @@
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
 #include "KyStateFormat.h"
+#include "KyX11Clipboard.h"
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "PluginProcessor.h"
 
@@ -193,7 +194,7 @@ void KyEditorCommands::openNoteWindow()
 void KyEditorCommands::copyStateToClipboard()
 {
     const auto state = processor_.getXmlStateForSaveingPreset();
-    juce::SystemClipboard::copyTextToClipboard (
+    KyX11Clipboard::copyText (
         state.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
 }
 
@@ -210,7 +211,7 @@ bool KyEditorCommands::startsAsOurState (const juce::String& text)
 
 void KyEditorCommands::pasteStateFromClipboard()
 {
-    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    const auto text = KyX11Clipboard::getText();
 
     if (text.isEmpty() || text.length() > maxClipboardChars)
         return;

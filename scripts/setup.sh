@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     juce-modules-source juce-tools fst-dev
     libgtest-dev
-    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
+    libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcb1-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev libgl1-mesa-dri
     xvfb xauth openbox
     valgrind

@@ -11,8 +11,10 @@
 #include "KyZAN_TrkNotesSettingPanel.h"
 #include "KyZAN_TrkPanelMain.h"
 #include "KyStateFormat.h"
+#include "KyX11Clipboard.h"
 #include "PluginEditorBase.h"
 #include "RealMouse.h"
+#include "XClipboardReader.h"
 
 using namespace kycmd;
 
@@ -40,7 +42,7 @@ TEST (EditorClipboard, CopyPutsOneLineWithoutDeclarationAndPasteRestoresIt)
     source.processor.presetName_ = "Groove";
     source.commands.menuItemSelected (KyEditorCommands::copyToClipboardId);
 
-    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    const auto text = KyX11Clipboard::getText();
     EXPECT_TRUE (text.startsWith ("<KYZANVELL ")) << text.substring (0, 80);
     EXPECT_FALSE (text.contains ("<?xml"));
     EXPECT_FALSE (text.containsAnyOf ("\r\n"));
@@ -54,6 +56,30 @@ TEST (EditorClipboard, CopyPutsOneLineWithoutDeclarationAndPasteRestoresIt)
     EXPECT_EQ (target.editor.labelRefreshes, 1);
     EXPECT_EQ (target.editor.shownNames[0], "Kick <&> \"808\"");
     EXPECT_EQ (target.editor.shownNames[2], "Hat");
+}
+
+// The framework's window answered other programs' clipboard requests only when the host
+// ran the editor's events: a host that asked on its GUI thread and waited there for the
+// answer (as Qt does after each change) stalled for seconds while the plugin owned it.
+TEST (EditorClipboard, AnotherProgramGetsTheCopiedStateWhileTheMessageThreadWaitsForIt)
+{
+    CommandSession source;
+    source.set ("t1_b2_stp3", 1.0f);
+    source.processor.instrumentNames_[1] = juce::String::fromUTF8 ("Caf\xc3\xa9");
+    source.commands.menuItemSelected (KyEditorCommands::copyToClipboardId);
+    const auto copied = KyX11Clipboard::getText().toStdString();
+    ASSERT_TRUE (juce::String (copied).startsWith ("<KYZANVELL "));
+
+    // This thread runs no event of the framework's until the answers are in.
+    EXPECT_EQ (kyx::readClipboardAsAnotherProgram ("TARGETS", 5000), "TARGETS UTF8_STRING STRING");
+    const auto read = kyx::readClipboardAsAnotherProgram ("UTF8_STRING", 5000);
+    ASSERT_TRUE (read.has_value());
+    EXPECT_TRUE (*read == copied) << read->size() << " bytes of " << copied.size();
+    EXPECT_FALSE (kyx::readClipboardAsAnotherProgram ("image/png", 5000).has_value());
+
+    // Once another program has copied, a paste takes its text, not the state copied here.
+    juce::SystemClipboard::copyTextToClipboard ("some other program's words");
+    EXPECT_EQ (KyX11Clipboard::getText(), "some other program's words");
 }
 
 namespace
@@ -198,7 +224,7 @@ TEST (EditorClipboard, TheLongestNamesTypedAreCopiedAndPastedWholeAndACutPasteSa
     strip.removeFromDesktop();
 
     source.commands.menuItemSelected (KyEditorCommands::copyToClipboardId);
-    const auto text = juce::SystemClipboard::getTextFromClipboard();
+    const auto text = KyX11Clipboard::getText();
     EXPECT_LT (text.getNumBytesAsUTF8(), (size_t) 400000) << "beyond what the X11 clipboard hands over whole";
 
     CommandSession target;
