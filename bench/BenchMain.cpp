@@ -3,7 +3,10 @@
 // worst), the share of the real-time budget, and, run under callgrind, the instructions
 // per block. The same run measures the empty reference instrument side by side.
 //
+// It also times a snapshot switch made in many instances at once.
+//
 //   kyzan_bench <plugin.so> <empty.so>             timing of both, then callgrind counts
+//   kyzan_bench --switch <plugin.so>               the snapshot switch in many instances only
 //   kyzan_bench --count <module.so> <blocks> <busy> (internal: one module under callgrind)
 
 #include "VstHost.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,12 +171,56 @@ double instructionsPerBlock (const std::string& self, const std::string& path, i
     std::remove (out.c_str());
     return total < 0 ? -1.0 : total / blocks;
 }
+
+// Every instance switches track 1 to another snapshot at once, as a host's automation
+// does at a bar line. Returns the milliseconds until each instance has told its host of
+// the value the recall changed (its own reload of the snapshots comes before that).
+double switchInAllInstancesMs (const std::string& plugin, int instances)
+{
+    std::vector<std::unique_ptr<vsthost::Host>> hosts;
+    for (int i = 0; i < instances; ++i)
+    {
+        hosts.push_back (std::make_unique<vsthost::Host> (plugin));
+        auto* e = hosts.back()->effect;
+        e->setParameter (e, 0, 0.5f); // track 1's master chainer; snapshot 3 holds its default
+        vsthost::chunkOf (*hosts.back()); // taken in
+        hosts.back()->clearAutomation();
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    for (auto& host : hosts)
+        host->effect->setParameter (host->effect, 141, 2.0f / 7.0f); // "trk1_ss": snapshot 3
+
+    const bool told = vsthost::eventually ([&]
+    {
+        return std::all_of (hosts.begin(), hosts.end(), [] (auto& host)
+        {
+            const auto reports = host->automated();
+            return std::any_of (reports.begin(), reports.end(), [] (const auto& r) { return r.first == 0; });
+        });
+    }, 120000);
+    const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - started).count();
+    return told ? ms : -1.0;
+}
+
+void printSwitchTimes (const std::string& plugin)
+{
+    std::printf ("Track 1's snapshot switched in every instance at once, until each host is told:\n");
+    for (const int instances : { 1, 8, 32 })
+        std::printf ("%6d instances %10.1f ms\n", instances, switchInAllInstancesMs (plugin, instances));
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     if (argc == 5 && std::string (argv[1]) == "--count")
         return countModule (argv[2], std::atoi (argv[3]), std::string (argv[4]) == "1");
+
+    if (argc == 3 && std::string (argv[1]) == "--switch")
+    {
+        printSwitchTimes (argv[2]);
+        return 0;
+    }
 
     if (argc != 3)
     {
@@ -195,6 +243,8 @@ int main (int argc, char** argv)
                  busyTime.medianUs, busyTime.worstUs, 100.0 * busyTime.budgetShare, busyTime.events);
     std::printf ("%-34s %10.2f %10.2f %9.3f%% %10zu\n", "empty JUCE VST2 instrument",
                  emptyTime.medianUs, emptyTime.worstUs, 100.0 * emptyTime.budgetShare, emptyTime.events);
+
+    printSwitchTimes (plugin);
 
     std::printf ("Counting instructions under callgrind over %d blocks ...\n", countedBlocks);
     const double busyIr = instructionsPerBlock (argv[0], plugin, countedBlocks, true);

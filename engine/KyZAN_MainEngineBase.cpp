@@ -104,7 +104,7 @@ void KyZAN_MainEngineBase::parameterChanged (const juce::String& parameterID, fl
 }
 
 float KyZAN_MainEngineBase::readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot,
-                                               const juce::String& id)
+                                               const juce::Identifier& id)
 {
     static const juce::Identifier snapNames[] = { "snap1", "snap2", "snap3", "snap4",
                                                   "snap5", "snap6", "snap7", "snap8" };
@@ -142,11 +142,11 @@ void KyZAN_MainEngineBase::updateSnapshotState()
         for (int j = 0; j < numParams; ++j)
         {
             const int index = baseIndex + j;
-            if (! juce::isPositiveAndBelow (index, paramIds_.size()))
+            if (! juce::isPositiveAndBelow (index, (int) paramIds_.size()))
                 break;
 
-            const auto& id = paramIds_.getReference (index);
-            const auto local = unit.localIndexById_.find (id);
+            const auto& id = paramIds_[(size_t) index];
+            const auto local = unit.localIndexById_.find (id.toString());
             if (local != unit.localIndexById_.end() && ! skip (local->second))
                 unit.setParameter (local->second, s, readSnapshotValue (tree, t, s, id) * rangeEndOf (index));
         }

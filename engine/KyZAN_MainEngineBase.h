@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "KyProcBase.h"
 #include "KyZAN_BlockChainerV2.h"
@@ -74,7 +75,9 @@ public:
     bool useInternalBpm_ = false;
     juce::ValueTree snapshotTrkTree_;
     juce::ValueTree snapshotBcTree_;
-    juce::StringArray paramIds_;
+    // Identifiers, so that a reload looks properties up without the framework's global
+    // string-pool lock (every instance's reload would wait on it).
+    std::vector<juce::Identifier> paramIds_;
     int numTrkSnapshotParams_ = 0;
     int numBcSnapshotParams_ = 0;
     std::array<int, numUnits> trkSnapshotBaseIndex_ { 0, 142, 284, 426, 568, 710, 852, 994 };
@@ -95,7 +98,7 @@ private:
     std::unordered_map<juce::String, ParamSlot> slotById_;
 
     // Normalised value of one snapshot property, clamped to 0..1 (0 when missing or not a number).
-    static float readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot, const juce::String& id);
+    static float readSnapshotValue (const juce::ValueTree& unitsTree, int unit, int snapshot, const juce::Identifier& id);
     float rangeEndOf (int paramIndex) const;
 
     KyZAN_StepPosPublisher stepPosPublisher_;

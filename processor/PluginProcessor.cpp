@@ -82,9 +82,7 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
         makeMyParamState();
     }
 
-    engine_->paramIds_.clear();
-    for (const auto& id : paramProfile_->paramIds_)
-        engine_->paramIds_.add (id);
+    engine_->paramIds_ = paramIdentifiers_;
     engine_->numTrkSnapshotParams_ = numTrkSnapshotParams_;
     engine_->numBcSnapshotParams_ = numBcSnapshotParams_;
     engine_->paramRangeEnds_ = paramRangeEnds_;

@@ -163,9 +163,9 @@ TEST (EngineConstruction, ProcessorFeedsEveryDefaultIntoTheEngine)
     }
     EXPECT_EQ (dumpEngineData (engine), dumpEngineData (fresh));
 
-    EXPECT_EQ (engine.paramIds_.size(), 1439);
-    EXPECT_EQ (engine.paramIds_[0], "trk1_mc");
-    EXPECT_EQ (engine.paramIds_[1438], "msldr_rndrange");
+    ASSERT_EQ (engine.paramIds_.size(), (size_t) 1439);
+    EXPECT_EQ (engine.paramIds_[0].toString(), "trk1_mc");
+    EXPECT_EQ (engine.paramIds_[1438].toString(), "msldr_rndrange");
     EXPECT_EQ (engine.numTrkSnapshotParams_, 137);
     EXPECT_EQ (engine.numBcSnapshotParams_, 35);
     EXPECT_EQ (engine.paramRangeEnds_.size(), 1439u);
