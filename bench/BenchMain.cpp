@@ -173,14 +173,16 @@ double instructionsPerBlock (const std::string& self, const std::string& path, i
 }
 
 // Every instance switches track 1 to another snapshot at once, as a host's automation
-// does at a bar line. Returns the milliseconds until each instance has told its host of
-// the value the recall changed (its own reload of the snapshots comes before that).
+// does at a bar line, and plays 64-sample blocks meanwhile. Returns the milliseconds until
+// each instance has told its host of the value the recall changed (its own reload of the
+// snapshots comes before that), in one of the host's audio calls.
 double switchInAllInstancesMs (const std::string& plugin, int instances)
 {
     std::vector<std::unique_ptr<vsthost::Host>> hosts;
     for (int i = 0; i < instances; ++i)
     {
         hosts.push_back (std::make_unique<vsthost::Host> (plugin));
+        hosts.back()->start (sampleRate, 64);
         auto* e = hosts.back()->effect;
         e->setParameter (e, 0, 0.5f); // track 1's master chainer; snapshot 3 holds its default
         vsthost::chunkOf (*hosts.back()); // taken in
@@ -195,6 +197,7 @@ double switchInAllInstancesMs (const std::string& plugin, int instances)
     {
         return std::all_of (hosts.begin(), hosts.end(), [] (auto& host)
         {
+            host->process (64);
             const auto reports = host->automated();
             return std::any_of (reports.begin(), reports.end(), [] (const auto& r) { return r.first == 0; });
         });

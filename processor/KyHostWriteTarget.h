@@ -1,29 +1,40 @@
 #pragma once
 
-// What the module's VST2 entry (vst2/KyVst2Entry.cpp) hands the model of an effect: every
-// host call that writes or reads a parameter, and the close. Free of the framework: the
-// entry holds no framework types.
+#include <vector>
+
+// What the module's VST2 entry (vst2/KyVst2Entry.cpp) hands the model of an effect. Free of
+// the framework: the entry holds no framework types. The thread rules are the processor's
+// (PluginProcessor.h).
 class KyHostWriteTarget
 {
 public:
     virtual ~KyHostWriteTarget() = default;
 
-    // A host's write of a parameter's normalised value, on any thread (an audio thread
-    // included), every one as made: never waits, locks or allocates on an audio thread. A
-    // value that is not a number is dropped; an index outside the table does nothing.
+    // A host's write of a parameter's normalised value, or of its text (effString2Parameter),
+    // on any thread; a value or text that is no number is dropped. hostWriteText is false for
+    // an index outside the table.
     virtual void hostWrite (int index, float value) = 0;
-    // A host's write as text (effString2Parameter). False for an index outside the table.
     virtual bool hostWriteText (int index, const char* text) = 0;
     // While a write of the parameter is not taken in yet: true, with the value last written,
     // which the host reads back. Otherwise false: the parameter's own value holds.
     virtual bool hostReadBack (int index, float& value) const noexcept = 0;
 
-    // The framework client's own parameter write, which it does not report to the host (the
-    // model writes a parameter through it), and the host's own report of a parameter's
-    // value (audioMasterAutomate, called with no lock of the framework's held).
-    using QuietWrite = void (*) (void* context, int index, float value);
-    virtual void setClient (QuietWrite write, QuietWrite report, void* context) noexcept = 0;
+    // What the host is to be told of a parameter: a value, or a gesture's begin or end.
+    enum class Notice { value, gestureBegin, gestureEnd };
+    // Marks a notice (any thread; no lock, allocation or wait): the framework client's own
+    // reports and gestures, and the values the model changes itself.
+    virtual void markForHost (int index, Notice notice) noexcept = 0;
+    // Inside the host's idle and audio calls only: tells the host what is marked, each
+    // parameter's gesture begin, value and end in that order.
+    using Tell = void (*) (void* context, int index, Notice notice, float value);
+    virtual void tellHost (Tell tell, void* context) noexcept = 0;
 
+    // The framework client's own parameter write, which it does not report to the host.
+    using QuietWrite = void (*) (void* context, int index, float value);
+    virtual void setClient (QuietWrite write, void* context) noexcept = 0;
+
+    // The state the host saves (effGetChunk).
+    virtual void writeState (std::vector<char>& into) = 0;
     // Before the effect goes, outside the framework's locks: the work of the close that may
     // wait (the settings file).
     virtual void effectClosing() = 0;

@@ -104,8 +104,7 @@ KyzanvellAudioProcessor::~KyzanvellAudioProcessor()
     isReady_ = false;
     taker_->stop();
 
-    for (const int id : { presetModifiedTimerId, reportTimerId })
-        juce::MultiTimer::stopTimer (id);
+    juce::MultiTimer::stopTimer (presetModifiedTimerId);
 
     if (! settingsSaved_)
         updateAndSaveSettingFile();
@@ -231,11 +230,64 @@ void KyzanvellAudioProcessor::wakeTaker() noexcept
         taker_->wake();
 }
 
-void KyzanvellAudioProcessor::setClient (QuietWrite write, QuietWrite report, void* context) noexcept
+void KyzanvellAudioProcessor::setClient (QuietWrite write, void* context) noexcept
 {
     quietWriteContext_ = context;
-    report_ = report;
     quietWrite_ = write;
+}
+
+namespace
+{
+constexpr std::uint64_t valueMark = std::uint64_t { 1 } << 32, beginMark = valueMark << 1, endMark = valueMark << 2;
+}
+
+void KyzanvellAudioProcessor::markForHost (int index, Notice notice) noexcept
+{
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
+        return;
+
+    auto& mark = toTell_[(size_t) index];
+    if (notice == Notice::value)
+    {
+        // With the place of the parameter's last write: a later write of it (the host's own)
+        // is not told back.
+        const auto place = placeOf (written_[(size_t) index].load (std::memory_order_acquire));
+        auto seen = mark.load (std::memory_order_relaxed);
+        while (! mark.compare_exchange_weak (seen, (seen & (beginMark | endMark)) | valueMark | place,
+                                             std::memory_order_acq_rel, std::memory_order_relaxed))
+        {
+        }
+    }
+    else
+    {
+        mark.fetch_or (notice == Notice::gestureBegin ? beginMark : endMark, std::memory_order_acq_rel);
+    }
+    tellWaiting_.store (true, std::memory_order_release);
+}
+
+void KyzanvellAudioProcessor::tellHost (Tell tell, void* context) noexcept
+{
+    if (! tellWaiting_.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+    {
+        const auto mark = toTell_[(size_t) i].exchange (0, std::memory_order_acq_rel);
+        if ((mark & beginMark) != 0)
+            tell (context, i, Notice::gestureBegin, 0.0f);
+        if ((mark & valueMark) != 0 && placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) mark)
+            tell (context, i, Notice::value, parameter (i)->getValue());
+        if ((mark & endMark) != 0)
+            tell (context, i, Notice::gestureEnd, 0.0f);
+    }
+}
+
+void KyzanvellAudioProcessor::writeState (std::vector<char>& into)
+{
+    juce::MemoryBlock state;
+    getStateInformation (state);
+    const auto* bytes = static_cast<const char*> (state.getData());
+    into.assign (bytes, bytes + state.getSize());
 }
 
 void KyzanvellAudioProcessor::effectClosing()
@@ -276,7 +328,7 @@ void KyzanvellAudioProcessor::realignEngine() noexcept
 bool KyzanvellAudioProcessor::hasPendingModelWork() const noexcept
 {
     return takingIn_.load() || takeInRequested_.load() || ! changes_.isEmpty() || overflow_.load() != 0
-           || engineResyncPending_.load() || reportsWaiting_.load();
+           || engineResyncPending_.load();
 }
 
 void KyzanvellAudioProcessor::runTakeIn()
@@ -295,8 +347,6 @@ void KyzanvellAudioProcessor::runTakeIn()
         if (! done)
             juce::Thread::sleep (1);
     }
-    if (reportsWaiting_.load() && ! juce::MultiTimer::isTimerRunning (reportTimerId))
-        juce::MultiTimer::startTimer (reportTimerId, 1);
     takingIn_ = false;
 }
 
@@ -464,29 +514,9 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
     }
     write (quietWriteContext_.load(), index, value);
 
-    // The host restoring a state knows its values; any other is told from the message
-    // thread, unless a later write replaces it first.
+    // The host restoring a state knows its values.
     if (! restoringHostState_)
-    {
-        toReport_[i].store ((std::uint64_t { 1 } << 32) | (std::uint32_t) applied_[i].load(), std::memory_order_release);
-        reportsWaiting_ = true;
-    }
-}
-
-void KyzanvellAudioProcessor::reportToHost()
-{
-    if (! reportsWaiting_.exchange (false))
-        return;
-
-    // Straight to the host: the framework's own report holds the parameter's listener lock
-    // through the host's callback, which the processor's thread needs for its next write of
-    // that parameter, while a host's handler may wait for a lock whose holder waits for ours.
-    auto* report = report_.load();
-    for (int i = 0; i < KyZAN_ParamProfile::numParams && report != nullptr; ++i)
-        if (const auto mark = toReport_[(size_t) i].exchange (0, std::memory_order_acq_rel); mark != 0)
-            if (placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) mark)
-                if (auto* param = parameter (i))
-                    report (quietWriteContext_.load(), i, param->getValue());
+        markForHost (index, Notice::value);
 }
 
 void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)
@@ -542,13 +572,6 @@ void KyzanvellAudioProcessor::reloadEngineFromModel()
 
 void KyzanvellAudioProcessor::timerCallback (int timerID)
 {
-    if (timerID == reportTimerId)
-    {
-        juce::MultiTimer::stopTimer (reportTimerId);
-        reportToHost();
-        return;
-    }
-
     if (timerID != presetModifiedTimerId)
         return;
 

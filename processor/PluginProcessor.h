@@ -71,7 +71,10 @@ public:
     void hostWrite (int index, float value) override;
     bool hostWriteText (int index, const char* text) override;
     bool hostReadBack (int index, float& value) const noexcept override;
-    void setClient (QuietWrite write, QuietWrite report, void* context) noexcept override;
+    void markForHost (int index, Notice notice) noexcept override;
+    void tellHost (Tell tell, void* context) noexcept override;
+    void setClient (QuietWrite write, void* context) noexcept override;
+    void writeState (std::vector<char>& into) override;
     void effectClosing() override;
 
     // Applies stored output-note set 0..7 to the eight tracks' output notes.
@@ -80,12 +83,11 @@ public:
     using KyParamBase::timerCallback;
     void timerCallback (int timerID) override;
 
-    // True while recorded writes, the engine's realignment or reports to the host wait.
+    // True while recorded writes or the engine's realignment wait.
     bool hasPendingModelWork() const noexcept;
 
     // The processor's timer ids (message thread).
     static constexpr int presetModifiedTimerId = 3;
-    static constexpr int reportTimerId = 5;
     static constexpr int retryIntervalMs = 5;
     // The longest the processor's own thread takes writes in at once.
     static constexpr double takeInSliceMs = 10.0;
@@ -138,17 +140,15 @@ private:
     // Wakes the processor's thread to take writes in (once until it runs; any thread).
     void wakeTaker() noexcept;
     // The processor's own thread: takes recorded writes in, slice by slice, then realigns
-    // the engine and asks the message thread to report.
+    // the engine.
     void runTakeIn();
     // Holder: takes in recorded writes in order, for at most budgetMs (0: no limit), up to
     // the write at place until. True when none of those waits any more.
     bool takeInRecordedWrites (double budgetMs, std::uint64_t until);
     void takeInRecordedWrite (const KyParamChangeRing::Change& change);
     // Holder: sets the parameter quietly; outside a handler the write replaces the recorded
-    // writes of it made before; the host is told later (see reportToHost).
+    // writes of it made before; the host is told at its next call (markForHost).
     void setParameterAsHolder (int index, float value) override;
-    // Message thread: tells the host the holder's values that no later write replaced.
-    void reportToHost();
     void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units.
     void runHandler (int index, float rangeValue);
@@ -180,10 +180,10 @@ private:
     std::atomic<std::uint32_t> overflow_ { 0 };
     bool keptWritesWait_ = false; // holder: writes kept to written_ alone are still to take in
     std::vector<std::pair<std::uint64_t, int>> overflowWrites_; // holder's scratch
-    // Per parameter, a holder's write to tell the host: the low 32 bits of its place, with
-    // bit 32 set; 0 for none.
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> toReport_ {};
-    std::atomic<bool> reportsWaiting_ { false };
+    // Per parameter, what to tell the host (markForHost): bits 32, 33 and 34 for a value, a
+    // gesture's begin and its end; the low 32 bits, the place of the write whose value is told.
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> toTell_ {};
+    std::atomic<bool> tellWaiting_ { false };
     std::atomic<bool> takeInRequested_ { false };
     std::atomic<bool> takingIn_ { false };
     std::unique_ptr<KyThreadWaker> taker_;
@@ -191,9 +191,8 @@ private:
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
     bool restoringHostState_ = false; // holder: a host restores a state
 
-    // The framework client's own write of a parameter, which it does not report to the host,
-    // and the host's report.
-    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr }, report_ { nullptr };
+    // The framework client's own write of a parameter, which it does not report to the host.
+    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
     std::atomic<void*> quietWriteContext_ { nullptr };
 
     bool settingsSaved_ = false;

@@ -1,88 +1,130 @@
 // The module's VST2 entry points. Every effect is made by the framework's client
-// (KyJuceVst2Client.cpp); the entry points put the host's parameter calls and the close in
-// front of the client's own:
-// - setParameter and effString2Parameter go to the model (KyHostWriteTarget::hostWrite),
-//   every write as the host made it, on whatever thread; the model writes the value into
-//   its parameter through the client's own setParameter, which the host is not told of,
-//   and tells the host of its own changes through the host's callback directly;
-// - getParameter answers the host's last write while the model has not taken it in yet;
-// - effClose closes an open editor the way effEditClose does (the client's effClose
-//   deletes the editor without the guard it takes for effEditClose, and a host may close an
-//   effect without closing its editor first), and lets the model do the work of its close
-//   that may wait before the client deletes it under the message manager's lock.
+// (KyJuceVst2Client.cpp); the entry points stand between the host and the client:
+// - setParameter and effString2Parameter go to the model, every write as the host made it,
+//   on whatever thread; getParameter answers a write the model has not taken in yet;
+// - the client calls the host through this entry, which keeps its parameter reports and
+//   gestures and its display notice for the host's next idle call (effEditIdle) or audio
+//   call (processReplacing, not the display notice): no thread of the plugin's own ever
+//   calls the host, so no host call waits for a host lock the plugin's thread waits in;
+// - effGetChunk hands the host a state this entry keeps until the next effGetChunk or
+//   effClose (the client frees its own copy two seconds after it was taken);
+// - effClose closes an open editor the way effEditClose does (the client's effClose deletes
+//   the editor without the guard it takes for effEditClose) and lets the model do the work
+//   of its close that may wait before the client deletes it under the message manager's lock.
 
 #include <pluginterfaces/fst/fst.h>
 
 #include "KyHostWriteTarget.h"
 
-#include <array>
 #include <atomic>
 #include <mutex>
-#include <set>
+#include <vector>
 
 extern "C" AEffect* kyJuceVSTPluginMain (audioMasterCallback audioMaster);
 
 namespace
 {
+constexpr auto hostUpdateDisplay = static_cast<t_fstHostOpcode> (42); // audioMasterUpdateDisplay
+
 // The client's own functions, the same for every effect it makes.
 std::atomic<AEffectDispatcherProc> clientDispatcher { nullptr };
 std::atomic<AEffectSetParameterProc> clientSetParameter { nullptr };
 std::atomic<AEffectGetParameterProc> clientGetParameter { nullptr };
+std::atomic<AEffectProcessProc> clientProcessReplacing { nullptr };
 
-// Effects whose editor is open (message thread, the host's editor calls).
-std::mutex openEditorsLock;
-std::set<AEffect*> openEditors;
-
-// Each effect's model and the callback of the host that made it, found without a lock
-// (setParameter may come on the audio thread). Filled when an effect is made, emptied at
-// effClose; an effect beyond the table's size keeps no target and its calls go to the
-// client as they are.
-struct EffectTarget
+// An open effect: its model, the host that made it and what waits for that host. Found
+// without a lock (the audio thread looks effects up too): a list that only grows, whose
+// entries are reused once their effect is closed.
+struct Effect
 {
+    std::atomic<bool> used { false };
     std::atomic<AEffect*> effect { nullptr };
     std::atomic<KyHostWriteTarget*> target { nullptr };
     std::atomic<audioMasterCallback> host { nullptr };
+    std::atomic<bool> editorOpen { false };
+    std::atomic<bool> displayChanged { false };
+    std::atomic<bool> telling { false }; // one thread tells the host at a time
+    std::mutex chunkLock;
+    std::vector<char> chunk;
+    Effect* next = nullptr;
 };
-std::array<EffectTarget, 256> effectTargets;
+std::atomic<Effect*> effects { nullptr };
 
-void addTarget (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
+Effect* find (AEffect* effect) noexcept
 {
-    if (target == nullptr)
-        return;
-    for (auto& slot : effectTargets)
-    {
-        AEffect* empty = nullptr;
-        if (slot.effect.compare_exchange_strong (empty, effect))
-        {
-            slot.host = host;
-            slot.target = target;
-            return;
-        }
-    }
-}
-
-void removeTarget (AEffect* effect)
-{
-    for (auto& slot : effectTargets)
-        if (slot.effect.load() == effect)
-        {
-            slot.target = nullptr;
-            slot.effect = nullptr;
-        }
-}
-
-EffectTarget* slotOf (AEffect* effect) noexcept
-{
-    for (auto& slot : effectTargets)
-        if (slot.effect.load() == effect)
-            return &slot;
+    for (auto* e = effects.load(); e != nullptr && effect != nullptr; e = e->next)
+        if (e->effect.load() == effect)
+            return e;
     return nullptr;
 }
 
-KyHostWriteTarget* targetOf (AEffect* effect) noexcept
+void add (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
 {
-    auto* slot = slotOf (effect);
-    return slot != nullptr ? slot->target.load() : nullptr;
+    auto* e = effects.load();
+    for (bool used = false; e != nullptr && ! e->used.compare_exchange_strong (used, true); used = false)
+        e = e->next;
+    if (e == nullptr)
+    {
+        e = new Effect;
+        e->used = true;
+        e->next = effects.load();
+        while (! effects.compare_exchange_weak (e->next, e)) {}
+    }
+    e->host = host;
+    e->target = target;
+    e->editorOpen = false;
+    e->displayChanged = false;
+    e->effect = effect; // found from here on
+}
+
+// The host of the effect this thread is making or closing, while the client calls back
+// for an effect it cannot find.
+thread_local audioMasterCallback hostOfThisCall = nullptr;
+
+void tell (void* context, int index, KyHostWriteTarget::Notice notice, float value)
+{
+    auto* effect = static_cast<AEffect*> (context);
+    const auto opcode = notice == KyHostWriteTarget::Notice::value        ? audioMasterAutomate
+                        : notice == KyHostWriteTarget::Notice::gestureBegin ? audioMasterBeginEdit
+                                                                            : audioMasterEndEdit;
+    if (auto* e = find (effect))
+        e->host.load() (effect, opcode, index, 0, nullptr, value);
+}
+
+// Inside the host's idle or audio call: tells the host what waits for it, unless another
+// of its threads is doing so (the marks it leaves wait for the next call).
+void tellHost (AEffect* effect, bool displayToo) noexcept
+{
+    auto* e = find (effect);
+    if (e == nullptr || e->telling.exchange (true))
+        return;
+    if (auto* target = e->target.load())
+        target->tellHost (&tell, effect);
+    if (displayToo && e->displayChanged.exchange (false))
+        e->host.load() (effect, hostUpdateDisplay, 0, 0, nullptr, 0.0f);
+    e->telling = false;
+}
+
+// The host as the client sees it: its reports, gestures and display notice wait for the
+// host's next idle or audio call.
+t_fstPtrInt clientCallback (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
+{
+    using Notice = KyHostWriteTarget::Notice;
+    const bool waits = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit
+                       || opcode == audioMasterEndEdit || opcode == hostUpdateDisplay;
+    auto* e = find (effect);
+    if (e == nullptr) // being made or closed: only its questions reach the host
+        return ! waits && hostOfThisCall != nullptr ? hostOfThisCall (effect, opcode, index, value, ptr, opt) : 0;
+    if (! waits)
+        return e->host.load() (effect, opcode, index, value, ptr, opt);
+
+    if (opcode == hostUpdateDisplay)
+        e->displayChanged = true;
+    else if (auto* target = e->target.load())
+        target->markForHost (index, opcode == audioMasterAutomate   ? Notice::value
+                                    : opcode == audioMasterBeginEdit ? Notice::gestureBegin
+                                                                     : Notice::gestureEnd);
+    return opcode == hostUpdateDisplay ? 1 : 0;
 }
 
 void quietWrite (void* effect, int index, float value)
@@ -90,19 +132,16 @@ void quietWrite (void* effect, int index, float value)
     clientSetParameter.load() (static_cast<AEffect*> (effect), index, value);
 }
 
-// The model's reports go to the callback of the host that made its effect.
-void reportToHost (void* effect, int index, float value)
+KyHostWriteTarget* targetOf (AEffect* effect) noexcept
 {
-    if (auto* slot = slotOf (static_cast<AEffect*> (effect)); slot != nullptr && slot->host.load() != nullptr)
-        slot->host.load() (static_cast<AEffect*> (effect), audioMasterAutomate, index, 0, nullptr, value);
+    auto* e = find (effect);
+    return e != nullptr ? e->target.load() : nullptr;
 }
 
 void setParameterEntry (AEffect* effect, int index, float value)
 {
     if (auto* target = targetOf (effect))
         target->hostWrite (index, value);
-    else if (value == value) // not a number: dropped
-        clientSetParameter.load() (effect, index, value);
 }
 
 float getParameterEntry (AEffect* effect, int index)
@@ -113,47 +152,68 @@ float getParameterEntry (AEffect* effect, int index)
     return clientGetParameter.load() (effect, index);
 }
 
+void processReplacingEntry (AEffect* effect, float** inputs, float** outputs, int numSamples)
+{
+    clientProcessReplacing.load() (effect, inputs, outputs, numSamples);
+    tellHost (effect, false);
+}
+
 t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
 {
     const auto client = clientDispatcher.load();
+    auto* e = find (effect);
+    auto* target = e != nullptr ? e->target.load() : nullptr;
+    if (target == nullptr)
+        return client (effect, opcode, index, value, ptr, opt);
 
     switch (opcode)
     {
         case effString2Parameter:
-            if (auto* target = targetOf (effect))
-                return target->hostWriteText (index, static_cast<const char*> (ptr)) ? 1 : 0;
-            return client (effect, opcode, index, value, ptr, opt);
+            return target->hostWriteText (index, static_cast<const char*> (ptr)) ? 1 : 0;
 
-        case effEditOpen:
+        case effGetChunk:
+        {
+            if (ptr == nullptr)
+                return 0;
+            const std::lock_guard<std::mutex> guard (e->chunkLock);
+            target->writeState (e->chunk);
+            *static_cast<void**> (ptr) = e->chunk.data();
+            return (t_fstPtrInt) e->chunk.size();
+        }
+
+        case effEditIdle:
         {
             const auto result = client (effect, opcode, index, value, ptr, opt);
-            const std::lock_guard<std::mutex> guard (openEditorsLock);
-            openEditors.insert (effect);
+            tellHost (effect, true);
             return result;
         }
 
-        case effEditClose:
-        {
-            {
-                const std::lock_guard<std::mutex> guard (openEditorsLock);
-                openEditors.erase (effect);
-            }
+        case effEditOpen:
+            e->editorOpen = true;
             return client (effect, opcode, index, value, ptr, opt);
-        }
+
+        case effEditClose:
+            e->editorOpen = false;
+            return client (effect, opcode, index, value, ptr, opt);
 
         case effClose:
         {
-            bool editorOpen = false;
-            {
-                const std::lock_guard<std::mutex> guard (openEditorsLock);
-                editorOpen = openEditors.erase (effect) != 0;
-            }
-            if (editorOpen)
+            if (e->editorOpen.exchange (false))
                 client (effect, effEditClose, 0, 0, nullptr, 0.0f);
-            if (auto* target = targetOf (effect))
-                target->effectClosing();
-            removeTarget (effect);
-            return client (effect, opcode, index, value, ptr, opt);
+            target->effectClosing();
+            // The entry is free for another effect; what the client still calls back while
+            // it closes reaches this host.
+            hostOfThisCall = e->host.load();
+            e->target = nullptr;
+            {
+                const std::lock_guard<std::mutex> guard (e->chunkLock);
+                std::vector<char>().swap (e->chunk);
+            }
+            e->effect = nullptr;
+            e->used = false;
+            const auto result = client (effect, opcode, index, value, ptr, opt);
+            hostOfThisCall = nullptr;
+            return result;
         }
 
         default:
@@ -164,7 +224,9 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
 AEffect* createEffect (audioMasterCallback audioMaster)
 {
     KyHostWriteTarget::takeCreated();
-    auto* effect = kyJuceVSTPluginMain (audioMaster);
+    hostOfThisCall = audioMaster;
+    auto* effect = kyJuceVSTPluginMain (&clientCallback);
+    hostOfThisCall = nullptr;
     auto* target = KyHostWriteTarget::takeCreated();
     if (effect == nullptr)
         return nullptr;
@@ -172,12 +234,16 @@ AEffect* createEffect (audioMasterCallback audioMaster)
     clientDispatcher = effect->dispatcher;
     clientSetParameter = effect->setParameter;
     clientGetParameter = effect->getParameter;
-    addTarget (effect, target, audioMaster);
+    clientProcessReplacing = effect->processReplacing;
+    add (effect, target, audioMaster);
     if (target != nullptr)
-        target->setClient (&quietWrite, &reportToHost, effect);
+    {
+        target->setClient (&quietWrite, effect);
+        effect->setParameter = setParameterEntry;
+        effect->getParameter = getParameterEntry;
+        effect->processReplacing = processReplacingEntry;
+    }
     effect->dispatcher = dispatcherEntry;
-    effect->setParameter = setParameterEntry;
-    effect->getParameter = getParameterEntry;
     return effect;
 }
 } // namespace

@@ -142,6 +142,16 @@ public:
         return outs;
     }
 
+    // The host's setParameter, counting the plugin's reports inside it (reportsInsideWrites):
+    // a host may hold its own locks there, so the plugin must not call it back.
+    void write (int index, float value)
+    {
+        insideWrite() = true;
+        effect->setParameter (effect, index, value);
+        insideWrite() = false;
+    }
+    std::atomic<int> reportsInsideWrites { 0 };
+
     AEffect* effect = nullptr;
     VstTimeInfo timeInfo {};
     std::vector<MidiEventRecord> received;
@@ -185,6 +195,12 @@ public:
     std::atomic<int> displayUpdates { 0 };
 
 private:
+    static bool& insideWrite()
+    {
+        static thread_local bool inside = false;
+        return inside;
+    }
+
     static Host*& current()
     {
         static Host* host = nullptr;
@@ -218,6 +234,8 @@ private:
             case audioMasterAutomate:
                 if (self != nullptr)
                 {
+                    if (insideWrite())
+                        ++self->reportsInsideWrites;
                     if (self->keepsRecords)
                     {
                         const std::lock_guard<std::mutex> lock (self->automationMutex);
@@ -269,6 +287,18 @@ inline bool eventually (const std::function<bool()>& condition, int timeoutMs = 
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
     return true;
+}
+
+// Plays blocks of the started effect until a condition holds or the deadline passes: the
+// plugin tells the host what it changed itself inside the host's calls, its audio calls
+// among them.
+inline bool playUntil (Host& host, const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    return eventually ([&]
+    {
+        host.process (64);
+        return condition();
+    }, timeoutMs);
 }
 
 // The effect's state chunk as the host stores it (empty when it gives none).

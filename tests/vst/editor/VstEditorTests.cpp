@@ -398,6 +398,41 @@ TEST (VstEditor, RendersThroughOpenGLWhenTheSettingsSaySo)
 // A click with the real pointer on a step cell of the editor, opened by the host into its
 // own window, changes the step's parameter as the host sees it (getParameter and the
 // plugin's automation callback), and the host then hears the step played.
+// The state a host takes with effGetChunk stays as given until its next effGetChunk or
+// effClose, also once an editor has been opened (the framework's client frees its own copy
+// two seconds after it was taken, on a timer the editor starts), and while the host idles it.
+TEST (VstEditor, TheChunkAHostTookStaysUntilItTakesTheNext)
+{
+    Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    const auto [width, height] = editorSize (host);
+    hostwindow::Window window (windowX, windowY, width, height);
+    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+    idle (host, window, 100);
+
+    void* data = nullptr;
+    const auto size = (size_t) host.dispatch (effGetChunk, 0, 0, &data);
+    ASSERT_NE (data, nullptr);
+    ASSERT_GT (size, 1000u);
+    const std::string taken (static_cast<const char*> (data), size);
+    // The host writes a value, idles the editor a few seconds and saves another effect's
+    // state meanwhile, then reads the chunk it took.
+    host.effect->setParameter (host.effect, 41, 0.25f);
+    idle (host, window, 3000);
+    {
+        Host other (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+        other.effect->setParameter (other.effect, 41, 0.5f);
+        for (int n = 0; n < 4; ++n)
+            vsthost::chunkOf (other);
+    }
+    EXPECT_EQ (std::string (static_cast<const char*> (data), size), taken) << "the chunk changed under the host";
+
+    host.dispatch (effEditClose);
+    idle (host, window, 30);
+    // A second chunk holds the write; the first one was the host's until then.
+    const auto next = vsthost::chunkOf (host);
+    EXPECT_NE (std::string (next.begin(), next.end()), taken);
+}
+
 TEST (VstEditor, ClickOnAStepCellIsHeardFromTheHost)
 {
     Host host (KYZAN_VST_MODULE);
@@ -1476,7 +1511,7 @@ struct OpenEditor
         idle (host, window, 400);
     }
 
-    Host host { KYZAN_VST_MODULE };
+    Host host { vsthost::moduleUnderTest (KYZAN_VST_MODULE) };
     hostwindow::Window window;
     int width = 0, height = 0;
     bool shown = false;
@@ -1777,6 +1812,137 @@ TEST (VstEditor, APasteAndItsUndoAndRedoShowAtOnce)
     }
     std::printf ("paste shown %.0f ms after the click\n", pasteMs);
     EXPECT_LT (pasteMs, 2000.0);
+}
+
+namespace
+{
+// In the multi-slider area at the default size: track 1's block 1 shows its velocities; its
+// first slider spans x 43 to 55 and y 70 to 116; the block's random ("R") and reset ("C")
+// buttons sit below its lanes.
+constexpr int velocitySliderX = 49, velocitySliderTop = 72, velocitySliderBottom = 116;
+constexpr int blockRandomX = 140, blockResetX = 162, blockButtonsY = 173;
+
+// The value the host holds of each parameter: what it read when it loaded the effect, then
+// the last value the plugin told it.
+std::vector<float> valuesTheHostHolds (Host& host, const std::vector<float>& loaded)
+{
+    auto held = loaded;
+    for (const auto& [index, value] : host.automated())
+        if (index >= 0 && index < (int) held.size())
+            held[(size_t) index] = value;
+    return held;
+}
+} // namespace
+
+// Every value the editor changes, by a control or by the model itself (undo, redo, a block's
+// random and reset, a paste, a preset load), reaches the host inside its idle calls with no
+// write of the host's to wake it: after each, the host holds for every parameter the value
+// getParameter answers.
+TEST (VstEditor, TheHostHearsEveryChangeTheEditorMakesWithinItsIdleCalls)
+{
+    constexpr int velocity = 41; // t1_b1_v1
+    const char* dataHome = std::getenv ("XDG_DATA_HOME");
+    ASSERT_NE (dataHome, nullptr);
+    const auto presets = std::filesystem::path (dataHome) / "report-presets";
+    std::filesystem::remove_all (presets);
+    std::filesystem::create_directories (presets);
+    // Two presets: a, the state the host restores; b with velocities and a gate of its own,
+    // track 2 on its snapshot 3.
+    std::string restore;
+    {
+        Host maker (KYZAN_VST_MODULE);
+        const auto chunkA = stateChunk (maker);
+        writeStoredZip (presets / "a.zip", "a.kypreset", textOfChunk (chunkA));
+        auto text = textOfChunk (chunkA);
+        const std::string noPath ("lastPresetFolder=\"\"");
+        ASSERT_NE (text.find (noPath), std::string::npos);
+        text.replace (text.find (noPath), noPath.size(), "lastPresetFolder=\"" + (presets / "a.zip").string() + "\"");
+        restore = chunkOfText (chunkA, text);
+        for (int k = 0; k < 8; ++k)
+            maker.effect->setParameter (maker.effect, velocity + k, 0.125f * (float) k);
+        maker.effect->setParameter (maker.effect, 5, 1.0f);
+        maker.effect->setParameter (maker.effect, 283, 2.0f / 7.0f);
+        writeStoredZip (presets / "b.zip", "b.kypreset", textOfChunk (stateChunk (maker)));
+    }
+    const PresetFolderSetting setting (presets);
+
+    OpenEditor e;
+    ASSERT_TRUE (e.shown);
+    auto* effect = e.host.effect;
+    e.host.dispatch (effSetChunk, 0, (t_fstPtrInt) restore.size(), restore.data());
+    const int numParams = effect->numParams;
+    std::vector<float> loaded;
+    for (int i = 0; i < numParams; ++i)
+        loaded.push_back (effect->getParameter (effect, i));
+    const auto before = loaded[(size_t) velocity];
+    ASSERT_GT (before, 0.0f);
+    ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, copyToClipboardItem));
+
+    std::string mismatch;
+    const auto hostHoldsEveryValue = [&]
+    {
+        const auto held = valuesTheHostHolds (e.host, loaded);
+        for (int i = 0; i < numParams; ++i)
+            if (held[(size_t) i] != effect->getParameter (effect, i))
+            {
+                mismatch = "parameter " + std::to_string (i) + ": the host holds " + std::to_string (held[(size_t) i])
+                           + ", getParameter answers " + std::to_string (effect->getParameter (effect, i));
+                return false;
+            }
+        return true;
+    };
+    // Idles until the change shows in getParameter and the host holds every value; then a
+    // further half second of idle calls changes nothing it holds.
+    const auto expectTheHostHolds = [&] (const char* what, const std::function<bool()>& changed)
+    {
+        SCOPED_TRACE (what);
+        EXPECT_TRUE (idleUntil (e.host, e.window, [&] { return changed() && hostHoldsEveryValue(); }))
+            << "the host was not told (" << what << "): " << mismatch;
+        const auto held = valuesTheHostHolds (e.host, loaded);
+        idle (e.host, e.window, 500);
+        EXPECT_EQ (valuesTheHostHolds (e.host, loaded), held);
+        EXPECT_TRUE (hostHoldsEveryValue());
+    };
+
+    // A stroke down the first velocity slider, to its bottom.
+    hostwindow::movePointer (e.window.screenX() + velocitySliderX, e.window.screenY() + velocitySliderTop);
+    idle (e.host, e.window, 60);
+    hostwindow::pressButton (true);
+    for (int y = velocitySliderTop; y <= velocitySliderBottom + 10; y += 4)
+    {
+        hostwindow::movePointer (e.window.screenX() + velocitySliderX, e.window.screenY() + y);
+        idle (e.host, e.window, 20);
+    }
+    hostwindow::pressButton (false);
+    expectTheHostHolds ("a stroke", [&] { return effect->getParameter (effect, velocity) == 0.0f; });
+
+    idle (e.host, e.window, 200);
+    clickInEditor (e.host, e.window, undoX, undoY);
+    expectTheHostHolds ("undo", [&] { return effect->getParameter (effect, velocity) == before; });
+    clickInEditor (e.host, e.window, redoX, redoY);
+    expectTheHostHolds ("redo", [&] { return effect->getParameter (effect, velocity) == 0.0f; });
+
+    const auto velocities = [&]
+    {
+        std::vector<float> values;
+        for (int k = 0; k < 8; ++k)
+            values.push_back (effect->getParameter (effect, velocity + k));
+        return values;
+    };
+    auto shown = velocities();
+    clickInEditor (e.host, e.window, blockRandomX, blockButtonsY);
+    expectTheHostHolds ("the block's random", [&] { return velocities() != shown; });
+    shown = velocities();
+    clickInEditor (e.host, e.window, blockResetX, blockButtonsY);
+    expectTheHostHolds ("the block's reset", [&] { return velocities() != shown; });
+
+    ASSERT_TRUE (chooseFromMainMenu (e.host, e.window, pasteFromClipboardItem));
+    expectTheHostHolds ("a paste", [&] { return effect->getParameter (effect, velocity) == before; });
+
+    shown = velocities();
+    clickInEditor (e.host, e.window, presetRightX, presetRightY);
+    expectTheHostHolds ("a preset load", [&] { return velocities() != shown && effect->getParameter (effect, 283) == 2.0f / 7.0f; });
+    std::filesystem::remove_all (presets);
 }
 
 // A host that resizes its window and the plugin's window inside it when the plugin asks, from

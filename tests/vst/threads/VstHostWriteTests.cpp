@@ -1,7 +1,8 @@
 // A host's writes through the module's binary interface, on the threads hosts use: a write
 // from an audio thread returns without running a handler there, whatever the host does
-// with its audio threads; every value a handler changes is reported to the host, unless
-// the host writes it again right after, and the host's own write is not echoed; two
+// with its audio threads; every value a handler changes is reported to the host inside its
+// next call, unless the host writes it again right after, and the host's own write is not
+// echoed; two
 // threads writing one parameter leave the value the host reads back; a value that is not
 // a number (or a text that reads as none) changes nothing.
 #include <gtest/gtest.h>
@@ -68,7 +69,6 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
         while (saves.load() == 0)
             std::this_thread::yield();
 
-        std::vector<std::thread::id> audioThreads;
         double longestWriteMs = 0.0;
         const int numThreads = c.road == AudioRoad::twentyAudioThreadsInTurn ? 20 : 1;
 
@@ -85,7 +85,7 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
                 {
                     const auto started = Clock::now();
                     // "trk1_ss": track 1 to snapshot 3, back to 1 on the next thread, and so on.
-                    effect->setParameter (effect, 141, (float) ((t % 2 == 0) ? 2 : 0) / 7.0f);
+                    host.write (141, (float) ((t % 2 == 0) ? 2 : 0) / 7.0f);
                     longestWriteMs = std::max (longestWriteMs,
                                                std::chrono::duration<double, std::milli> (Clock::now() - started).count());
                 };
@@ -102,32 +102,31 @@ TEST (VstHostWrites, ASnapshotSwitchFromAnAudioThreadRunsNoHandlerThereWhileAnot
                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
             });
         for (auto& thread : audio)
-            audioThreads.push_back (thread.get_id());
-        for (auto& thread : audio)
             thread.join();
 
         stop = true;
         stateThread.join();
 
-        // The last switch took effect, run on another thread, and reached the host (a run
-        // of switches may be taken in as its last one: the host then hears only a change).
+        // The last switch took effect, run on another thread, and reached the host in its
+        // audio calls (a run of switches may be taken in as its last one: the host then
+        // hears only a change).
         const float expected = numThreads % 2 == 1 ? 0.0f : onSnapshot1;
         EXPECT_TRUE (vsthost::eventually ([&] { return effect->getParameter (effect, 0) == expected; }));
         vsthost::chunkOf (host); // every write taken in
-        const auto reports = host.automated();
-        const auto threads = host.automationThreads();
-        int fromAudioThreads = 0;
-        float lastReported = -1.0f;
-        for (size_t i = 0; i < reports.size(); ++i)
+        const auto lastReported = [&]
         {
-            if (std::find (audioThreads.begin(), audioThreads.end(), threads[i]) != audioThreads.end())
-                ++fromAudioThreads;
-            if (reports[i].first == 0)
-                lastReported = reports[i].second;
-        }
-        EXPECT_EQ (fromAudioThreads, 0) << "reports of a handler that ran on an audio thread";
+            float last = -1.0f;
+            for (const auto& [index, value] : host.automated())
+                if (index == 0)
+                    last = value;
+            return last;
+        };
+        if (expected != onSnapshot1)
+            EXPECT_TRUE (vsthost::playUntil (host, [&] { return lastReported() == expected; }));
+        host.process (256);
+        EXPECT_EQ (host.reportsInsideWrites.load(), 0) << "reports of a handler that ran inside an audio thread's write";
         // Told nothing, the host still holds the value it wrote itself.
-        EXPECT_EQ (lastReported != -1.0f ? lastReported : onSnapshot1, expected) << "the host holds the recalled value";
+        EXPECT_EQ (lastReported() != -1.0f ? lastReported() : onSnapshot1, expected) << "the host holds the recalled value";
         std::printf ("%s: longest write on an audio thread %.3f ms\n", c.what, longestWriteMs);
     }
 }
@@ -153,9 +152,10 @@ const ReportCase reportCases[] = {
     { "a solo", -1, 0.0f, 140, 1.0f, 281, 0.0f },
 };
 
-// The case's first write, taken in.
+// The host starts playing; the case's first write, taken in.
 void writeSetup (vsthost::Host& host, const ReportCase& c)
 {
+    host.start (44100.0, 64);
     if (c.setupIndex >= 0)
         host.effect->setParameter (host.effect, c.setupIndex, c.setupValue);
     vsthost::chunkOf (host);
@@ -173,14 +173,15 @@ TEST (VstHostWrites, EveryValueAHandlerChangesReachesTheHostAndTheHostsOwnWriteI
         const float before = effect->getParameter (effect, c.changedIndex);
         host.clearAutomation();
 
-        // The plugin's message thread takes the write in and reports what its handler changed.
+        // The plugin's thread takes the write in; the host's audio calls hear what its handler
+        // changed.
         effect->setParameter (effect, c.writeIndex, c.writeValue);
         const auto reported = [&]
         {
             const auto reports = host.automated();
             return std::any_of (reports.begin(), reports.end(), [&] (const auto& r) { return r.first == c.changedIndex; });
         };
-        ASSERT_TRUE (vsthost::eventually (reported)) << "the changed value was not reported";
+        ASSERT_TRUE (vsthost::playUntil (host, reported)) << "the changed value was not reported";
         vsthost::chunkOf (host); // every write taken in
 
         const float after = effect->getParameter (effect, c.changedIndex);
@@ -231,16 +232,26 @@ TEST (VstHostWrites, EachEffectReportsToTheHostThatMadeIt)
     AEffect* other = entry (&otherHostsCallback);
     ASSERT_NE (other, nullptr);
     other->dispatcher (other, effOpen, 0, 0, nullptr, 0.0f);
+    other->dispatcher (other, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    other->dispatcher (other, effSetBlockSize, 0, 64, nullptr, 0.0f);
+    other->dispatcher (other, effMainsChanged, 0, 1, nullptr, 0.0f);
     host.clearAutomation();
 
+    // Both effects play: each tells its own host in its audio calls.
+    std::vector<std::vector<float>> otherOutputs ((size_t) other->numOutputs, std::vector<float> (64));
+    std::vector<float*> otherChannels;
+    for (auto& channel : otherOutputs)
+        otherChannels.push_back (channel.data());
     host.effect->setParameter (host.effect, c.writeIndex, c.writeValue);
-    EXPECT_TRUE (vsthost::eventually ([&]
+    EXPECT_TRUE (vsthost::playUntil (host, [&]
     {
+        other->processReplacing (other, nullptr, otherChannels.data(), 64);
         const auto reports = host.automated();
         return std::any_of (reports.begin(), reports.end(), [&] (const auto& r) { return r.first == c.changedIndex; });
     })) << "the first host was not told";
     EXPECT_EQ (otherHostsReports.load(), 0) << "the other host was told of the first host's effect";
 
+    other->dispatcher (other, effMainsChanged, 0, 0, nullptr, 0.0f);
     other->dispatcher (other, effClose, 0, 0, nullptr, 0.0f);
     dlclose (module);
 }
@@ -264,6 +275,8 @@ TEST (VstHostWrites, AHandlersChangeOfAValueTheHostWritesRightAfterIsNotReported
         const auto madeBefore = host.automated().size();
         const float written = effect->getParameter (effect, c.changedIndex);
         vsthost::chunkOf (host); // every write taken in
+        for (int block = 0; block < 8; ++block)
+            host.process (64); // the host hears what waits for it
 
         EXPECT_EQ (effect->getParameter (effect, c.changedIndex), written);
         const auto reports = host.automated();
@@ -327,7 +340,6 @@ TEST (VstHostWrites, AnAudioThreadWithTheIdOfAnEndedIdleThreadRunsNoHandler)
     auto* effect = host.effect;
     host.start (44100.0, 256);
 
-    int reportsOnAudioThreads = 0;
     for (int run = 0; run < 10; ++run)
     {
         // A host thread that idles the plugin ends; a new audio thread often gets its id.
@@ -341,23 +353,17 @@ TEST (VstHostWrites, AnAudioThreadWithTheIdOfAnEndedIdleThreadRunsNoHandler)
             }
         });
         idler.join();
-        host.clearAutomation();
 
         std::thread audio ([&]
         {
             host.process (256);
-            effect->setParameter (effect, 141, (float) (run % 2 == 0 ? 3 : 0) / 7.0f); // "trk1_ss"
+            host.write (141, (float) (run % 2 == 0 ? 3 : 0) / 7.0f); // "trk1_ss"
             host.process (256);
         });
-        const auto audioId = audio.get_id();
         audio.join();
         vsthost::chunkOf (host); // taken in
-
-        for (const auto& thread : host.automationThreads())
-            if (thread == audioId)
-                ++reportsOnAudioThreads;
     }
-    EXPECT_EQ (reportsOnAudioThreads, 0) << "a switch's handler ran on an audio thread";
+    EXPECT_EQ (host.reportsInsideWrites.load(), 0) << "a switch's handler ran inside an audio thread's write";
 }
 
 TEST (VstHostWrites, AValueOrTextThatIsNotANumberChangesNothing)
