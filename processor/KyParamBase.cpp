@@ -251,14 +251,6 @@ private:
     bool recorded_ = false;
 };
 
-namespace
-{
-bool isAtOrAfter (std::uint32_t time, std::uint32_t reference) noexcept
-{
-    return (std::int32_t) (time - reference) >= 0;
-}
-} // namespace
-
 bool KyParamBase::isUndoStepOpen (std::uint32_t now) const noexcept
 {
     const auto released = stepReleasedAt_.load();

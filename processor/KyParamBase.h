@@ -117,6 +117,12 @@ public:
     static constexpr std::uint32_t undoGroupMs = 60;
     static constexpr int maxActionsPerStep = 1000;
 
+    // Wrap-safe order of two readings of the millisecond counter, or of two places' low 32 bits.
+    static constexpr bool isAtOrAfter (std::uint32_t value, std::uint32_t reference) noexcept
+    {
+        return (std::int32_t) (value - reference) >= 0;
+    }
+
     // Parameter ids as identifiers, in table order (property and attribute names).
     std::vector<juce::Identifier> paramIdentifiers_;
 

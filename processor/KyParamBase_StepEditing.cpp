@@ -111,15 +111,6 @@ void KyParamBase::setAllStepVal (const float& value)
         shiftStepValues (track, b, 6, value);
 }
 
-namespace
-{
-// Wrap-safe order of two times of the millisecond counter.
-bool isAtOrAfter (std::uint32_t time, std::uint32_t reference) noexcept
-{
-    return (std::int32_t) (time - reference) >= 0;
-}
-} // namespace
-
 void KyParamBase::soloHandler (int track, float value)
 {
     const ScopedModelLock lock (*this);

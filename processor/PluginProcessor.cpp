@@ -10,26 +10,38 @@ namespace
 {
 static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "writes are recorded without a lock");
 
-// A parameter's recorded write in one word: the low 32 bits of its place in the high half,
-// its value's bits in the low half, so that both change together.
-std::uint64_t packWrite (std::uint64_t seq, float value) noexcept
+// A parameter's recorded write is kept in two words, each with the low 32 bits of the
+// write's place in its high half: its value's bits (the sign bit set for a write made
+// through the parameter; values are never negative) and the time it was made.
+std::uint64_t withPlace (std::uint64_t seq, std::uint32_t low) noexcept
+{
+    return ((std::uint64_t) (std::uint32_t) seq << 32) | low;
+}
+std::uint64_t packWrite (std::uint64_t seq, float value, bool throughParameter) noexcept
 {
     std::uint32_t bits;
     std::memcpy (&bits, &value, sizeof bits);
-    return ((std::uint64_t) (std::uint32_t) seq << 32) | bits;
+    return withPlace (seq, (bits & 0x7fffffffu) | (throughParameter ? 0x80000000u : 0u));
 }
-std::uint32_t placeOf (std::uint64_t write) noexcept { return (std::uint32_t) (write >> 32); }
+std::uint32_t placeOf (std::uint64_t word) noexcept { return (std::uint32_t) (word >> 32); }
 float valueOf (std::uint64_t write) noexcept
 {
-    const auto bits = (std::uint32_t) write;
+    const auto bits = (std::uint32_t) write & 0x7fffffffu;
     float value;
     std::memcpy (&value, &bits, sizeof value);
     return value;
 }
-// Wrap-safe order of two places' low 32 bits.
-bool isLater (std::uint32_t place, std::uint32_t reference) noexcept
+bool throughParameterOf (std::uint64_t write) noexcept { return ((std::uint32_t) write & 0x80000000u) != 0; }
+
+// Stores a word unless one of a later write is there already: of two threads' writes, the
+// later's stays.
+void storeIfLater (std::atomic<std::uint64_t>& word, std::uint64_t value) noexcept
 {
-    return (std::int32_t) (place - reference) > 0;
+    auto seen = word.load (std::memory_order_relaxed);
+    while (KyParamBase::isAtOrAfter (placeOf (value), placeOf (seen))
+           && ! word.compare_exchange_weak (seen, value, std::memory_order_acq_rel, std::memory_order_relaxed))
+    {
+    }
 }
 
 // A number as the host's text gives it: after blanks an optional sign, then a digit, or a
@@ -212,18 +224,6 @@ bool KyzanvellAudioProcessor::writeWaits (int index) const noexcept
            != (std::uint32_t) applied_[(size_t) index].load (std::memory_order_acquire);
 }
 
-void KyzanvellAudioProcessor::storeLastWrite (int index, std::uint64_t seq, float value) noexcept
-{
-    // The value of the later of two threads' writes stays.
-    auto& last = written_[(size_t) index];
-    auto seen = last.load (std::memory_order_relaxed);
-    while (! isLater (placeOf (seen), (std::uint32_t) seq)
-           && ! last.compare_exchange_weak (seen, packWrite (seq, value), std::memory_order_acq_rel,
-                                            std::memory_order_relaxed))
-    {
-    }
-}
-
 void KyzanvellAudioProcessor::wakeTaker() noexcept
 {
     if (isReady_ && taker_ != nullptr && ! takeInRequested_.exchange (true))
@@ -304,10 +304,10 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoa
     const auto time = juce::Time::getMillisecondCounter();
     const bool throughParameter = road == WriteRoad::parameter;
 
-    // The parameter's last write: the value of the later of two threads' writes stays.
-    writtenAt_[(size_t) index].store (time, std::memory_order_relaxed);
-    writtenThroughParameter_[(size_t) index].store (throughParameter, std::memory_order_relaxed);
-    storeLastWrite (index, seq, normalised);
+    // The parameter's last write: its time first, so that a reader that finds the value's
+    // place finds the time of that write or of a later one.
+    storeIfLater (writtenAt_[(size_t) index], withPlace (seq, time));
+    storeIfLater (written_[(size_t) index], packWrite (seq, normalised, throughParameter));
 
     // Into the queue; once it was found full, written_ alone holds the write until the
     // holder has taken those in (no later write may go ahead of it through the queue).
@@ -402,9 +402,10 @@ bool KyzanvellAudioProcessor::takeInRecordedWrites (double budgetMs, std::uint64
             {
                 const auto [seq, index] = overflowWrites_[nextKept++];
                 // Unless a later write of it came meanwhile (it follows in its own place).
-                if (const auto last = written_[(size_t) index].load (std::memory_order_acquire); placeOf (last) == (std::uint32_t) seq)
-                    takeInRecordedWrite ({ index, valueOf (last), seq, writtenAt_[(size_t) index].load(),
-                                           writtenThroughParameter_[(size_t) index].load() });
+                const auto last = written_[(size_t) index].load (std::memory_order_acquire);
+                const auto at = writtenAt_[(size_t) index].load (std::memory_order_acquire);
+                if (placeOf (last) == (std::uint32_t) seq && placeOf (at) == (std::uint32_t) seq)
+                    takeInRecordedWrite ({ index, valueOf (last), seq, (std::uint32_t) at, throughParameterOf (last) });
             }
             else if (! keptFirst && hasQueued && queued.seq <= until)
             {
@@ -492,7 +493,7 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
     if (! insideTakeIn_)
     {
         const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
-        storeLastWrite (index, seq, value);
+        storeIfLater (written_[i], packWrite (seq, value, false));
         applied_[i].store (seq, std::memory_order_release);
     }
     else if (writeWaits (index))

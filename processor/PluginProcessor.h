@@ -135,8 +135,6 @@ private:
     void recordWrite (int index, float normalised, WriteRoad road);
     // True while a recorded write of the parameter is not taken in yet.
     bool writeWaits (int index) const noexcept;
-    // Sets a parameter's last-write word, unless a later write is there already.
-    void storeLastWrite (int index, std::uint64_t seq, float value) noexcept;
     // Wakes the processor's thread to take writes in (once until it runs; any thread).
     void wakeTaker() noexcept;
     // The processor's own thread: takes recorded writes in, slice by slice, then realigns
@@ -164,16 +162,13 @@ private:
     bool isSelector (int index) const noexcept;
 
     // The recorded writes. Each write gets its place among all writes (nextSeq_). Per
-    // parameter: written_ holds its last recorded write (the place's low 32 bits and the
-    // value, in one word), writtenAt_ its time and writtenThroughParameter_ its road; applied_
-    // the place of the write taken in
+    // parameter: written_ holds its last recorded write's value and road, writtenAt_ its
+    // time, each word with the place's low 32 bits; applied_ the place of the write taken in
     // last, or of the holder's own write. A parameter whose written_ and applied_ places
     // differ has a write still to take in.
     KyParamChangeRing changes_;
     std::atomic<std::uint64_t> nextSeq_ { 0 };
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {};
-    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> writtenAt_ {};
-    std::array<std::atomic<bool>, KyZAN_ParamProfile::numParams> writtenThroughParameter_ {};
+    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {}, writtenAt_ {};
     std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> applied_ {};
     // Bit 0: the queue was found full; every write then keeps to written_ alone until the
     // holder has taken those in. Above it, twice the writers deciding where a write goes.
