@@ -17,22 +17,21 @@
 // The host-facing processor: at once the framework processor, the parameter model and
 // the settings part. Owns the sequencer engine.
 //
-// Thread contract (the one place it is written):
+// Thread contract (the one place it is written; other files and the README point here):
 // - The model lock (ScopedModelLock, recursive) guards the model: values, snapshot trees,
 //   names, the undo history. Any thread but an audio thread may hold it.
-// - A parameter write the holder does not make (a host's, a control's) is recorded with its
-//   place and time, without waiting, locking or allocating; the engine takes it at once.
-//   While the queue is full, each parameter keeps only its last such write.
-// - The processor's own thread takes recorded writes in, in order, in slices of 10 ms with
-//   the lock free between them, and then realigns the engine; a state save first takes in
-//   the writes made before it. A run of one parameter's writes within an undo step keeps
-//   its last; a value within 1e-6 of the model's does nothing.
-// - The holder's own writes set parameter and model at once and replace the recorded
-//   writes of that parameter made before them; a handler's during a take-in replaces none
-//   and leaves the parameter to a write of it that waits.
-// - The holder writes parameters quietly; the message thread then tells the host those
-//   values no later write has replaced. getParameter answers a write not yet taken in.
-// - Audio threads only record and play.
+// - A write the holder does not make (a host's, a control's) is recorded with its place and
+//   time, with no lock, allocation or wait; the engine takes it at once. While the queue is
+//   full, each parameter keeps only its last such write.
+// - The processor's own thread takes recorded writes in, in order, then realigns the engine;
+//   it frees the lock after the write that ends 10 ms of taking in. A state save takes in,
+//   on its own thread and at once, every write made before it.
+// - The holder's own write sets parameter and model together and replaces the recorded
+//   writes of it made before; a handler's during a take-in leaves a parameter whose
+//   recorded write waits to that write.
+// - Whatever the host is to hear (the holder's quiet writes, the client's reports, gestures
+//   and display notice) is marked and told only inside the host's idle and audio calls.
+// - Audio threads only record, play and tell.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
                                 public PluginSettingState,

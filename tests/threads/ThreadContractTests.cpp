@@ -124,6 +124,42 @@ TEST (ThreadContract, AnUndoOrRedoPressedWhileOrJustAfterAHostRestoresAStateLeav
     }
 }
 
+TEST (ThreadContract, TheOpenEditorShowsThePresetNameWhileAHostThreadRestoresStates)
+{
+    // A host thread restores states of two preset names in turn; the open editor shows the
+    // name on the message thread meanwhile. The ThreadSanitizer pass fails a name read while
+    // it is written.
+    const kytest::HangWatchdog watchdog ("the editor's preset name against a host's restores", stressMilliseconds() + 60000);
+    juce::MemoryBlock states[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        KyzanvellAudioProcessor source;
+        source.presetName_ = k == 0 ? "First name" : "Second name";
+        states[k] = chunkOf (source);
+    }
+
+    KyzanvellAudioProcessor p;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    std::atomic<bool> stop { false };
+    std::atomic<int> restores { 0 };
+    std::thread host ([&]
+    {
+        for (int n = 0; ! stop.load(); ++n, ++restores)
+            p.setStateInformation (states[n % 2].getData(), (int) states[n % 2].getSize());
+    });
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) stressMilliseconds();
+    while (juce::Time::getMillisecondCounter() < end || restores.load() < 20)
+        kytest::pumpMessages (1);
+    stop = true;
+    host.join();
+    ASSERT_TRUE (kytest::settle (p));
+
+    // The last restore's name shows.
+    const auto shown = p.presetName_.toString();
+    EXPECT_TRUE (shown == "First name" || shown == "Second name") << shown;
+    editor.reset();
+}
+
 TEST (ThreadContract, HostWritesRacingTheHoldersOwnWritesLeaveModelParameterAndEngineAgreed)
 {
     // A host thread writes one step value flat out while the message thread writes the same
