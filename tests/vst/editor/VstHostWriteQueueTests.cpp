@@ -167,8 +167,25 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
         host.start (44100.0, 256);
         host.clearAutomation();
 
+        // What the host holds of each parameter: what it read, then its own writes and the
+        // plugin's reports, in the order they came.
+        std::mutex heldLock;
+        std::vector<float> held;
+        for (int i = 0; i < effect->numParams; ++i)
+            held.push_back (effect->getParameter (effect, i));
+        const auto hold = [&] (int index, float value)
+        {
+            const std::lock_guard<std::mutex> guard (heldLock);
+            held[(size_t) index] = value;
+        };
+        host.onAutomate = hold;
+
         Expected expected;
         std::array<int, 8> lastSelector {};
+        // Per step value, its last write when no switch of its track came after it (else NaN).
+        std::array<std::array<float, 96>, 8> writtenSinceSwitch {};
+        for (auto& track : writtenSinceSwitch)
+            track.fill (std::nanf (""));
         std::mt19937 random (17);
         const auto burst = [&]
         {
@@ -179,15 +196,19 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
                 {
                     const int snapshot = (int) (random() % 8);
                     effect->setParameter (effect, selectorOf (t), (float) snapshot / 7.0f);
+                    hold (selectorOf (t), (float) snapshot / 7.0f);
                     expected.switchTo (t, snapshot);
                     lastSelector[(size_t) t] = snapshot;
+                    writtenSinceSwitch[(size_t) t].fill (std::nanf (""));
                 }
                 else
                 {
                     const int k = (int) (random() % 96);
                     const float value = laneValue (random());
                     effect->setParameter (effect, stepValueOf (t, k), value);
+                    hold (stepValueOf (t, k), value);
                     expected.write (t, k, value);
+                    writtenSinceSwitch[(size_t) t][(size_t) k] = value;
                 }
                 // An audio thread writes between its blocks, 8 writes a block.
                 if (c.writer == Writer::audioThread && n % 8 == 7)
@@ -197,6 +218,16 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
         vsthost::onHostThread (burst);
 
         const auto chunk = vsthost::chunkOf (host);
+        // The host hears what waits for it in its next calls.
+        for (int block = 0; block < 4; ++block)
+            host.process (256);
+        if (shown != nullptr)
+            shown->idle (100);
+        host.onAutomate = nullptr;
+        int heldOtherwise = 0, lastWritesLost = 0;
+        for (int i = 0; i < effect->numParams; ++i)
+            heldOtherwise += held[(size_t) i] != effect->getParameter (effect, i) ? 1 : 0;
+
         int wrongSelectors = 0, wrongLive = 0, wrongStored = 0;
         for (int t = 0; t < 8; ++t)
         {
@@ -205,8 +236,12 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
                 ++wrongSelectors;
             for (int k = 0; k < 96; ++k)
             {
-                if (vsthost::chunkValue (chunk, stepValueId (t, k)) != expected.live[(size_t) t][(size_t) k])
+                const float live = vsthost::chunkValue (chunk, stepValueId (t, k));
+                if (live != expected.live[(size_t) t][(size_t) k])
                     ++wrongLive;
+                const float sinceSwitch = writtenSinceSwitch[(size_t) t][(size_t) k];
+                if (! std::isnan (sinceSwitch) && live != sinceSwitch)
+                    ++lastWritesLost;
                 for (int s = 0; s < 8; ++s)
                     if (s != lastSelector[(size_t) t]
                         && vsthost::chunkValue (chunk, stepValueId (t, k), { "snapshot_trk", trk, "snap" + std::to_string (s + 1) })
@@ -216,6 +251,8 @@ TEST (VstHostWriteQueue, ABurstOfAHundredThousandWritesEndsAtEveryParametersLast
         }
 
         EXPECT_EQ (wrongSelectors, 0) << "tracks on another snapshot than the host's last";
+        EXPECT_EQ (lastWritesLost, 0) << "step values written after their track's last switch that ended elsewhere";
+        EXPECT_EQ (heldOtherwise, 0) << "parameters the host holds at another value than getParameter answers";
         // Beyond the queue's room each parameter keeps its last write, in the order made:
         // with switches, the writes a later write of the same parameter replaced never
         // reach the snapshots they were made in.
