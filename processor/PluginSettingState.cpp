@@ -268,3 +268,20 @@ void PluginSettingState::updateAndSaveSettingFile()
         file->setValue (key, merged[key]);
     file->save();
 }
+
+juce::var PluginSettingState::SharedText::getValue() const
+{
+    const juce::SpinLock::ScopedLockType hold (lock_);
+    return text_;
+}
+
+void PluginSettingState::SharedText::setValue (const juce::var& newValue)
+{
+    {
+        const juce::SpinLock::ScopedLockType hold (lock_);
+        if (newValue.equalsWithSameType (text_))
+            return;
+        text_ = newValue;
+    }
+    notice_.triggerAsyncUpdate();
+}

@@ -13,6 +13,26 @@
 class PluginSettingState
 {
 public:
+    // A value any thread may read and write.
+    class SharedText : public juce::Value::ValueSource
+    {
+    public:
+        explicit SharedText (const juce::String& text) : text_ (text) {}
+        juce::var getValue() const override;
+        void setValue (const juce::var& newValue) override;
+
+    private:
+        struct Notice : juce::AsyncUpdater
+        {
+            explicit Notice (SharedText& s) : source (s) {}
+            ~Notice() override { cancelPendingUpdate(); }
+            void handleAsyncUpdate() override { source.sendChangeMessage (true); }
+            SharedText& source;
+        } notice_ { *this };
+        mutable juce::SpinLock lock_;
+        juce::var text_;
+    };
+
     PluginSettingState();
     virtual ~PluginSettingState() = default;
 
@@ -40,7 +60,10 @@ public:
     // by the editor's preset loads and saves (host thread or message thread).
     std::atomic<bool> presetPathFromPaste_ { false };
     juce::String lastSaveFolder_;
-    juce::Value presetName_ { juce::var ("Preset") };
+    // Written by a host's restore on its thread and by the editor, shown by the editor's
+    // preset button on the message thread: its text is copied under a lock of its own, and
+    // its listeners hear of a change on the message thread.
+    juce::Value presetName_ { new SharedText ("Preset") };
     juce::Value presetLocation_ { juce::var (juce::String()) };
     int windowWidth_ = 0;
     int windowHeight_ = 0;

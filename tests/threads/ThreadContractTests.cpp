@@ -124,12 +124,12 @@ TEST (ThreadContract, AnUndoOrRedoPressedWhileOrJustAfterAHostRestoresAStateLeav
     }
 }
 
-TEST (ThreadContract, TheOpenEditorShowsThePresetNameWhileAHostThreadRestoresStates)
+TEST (ThreadContract, ThePresetNameShownOnTheMessageThreadWhileAHostThreadRestoresStates)
 {
-    // A host thread restores states of two preset names in turn; the open editor shows the
-    // name on the message thread meanwhile. The ThreadSanitizer pass fails a name read while
-    // it is written.
-    const kytest::HangWatchdog watchdog ("the editor's preset name against a host's restores", stressMilliseconds() + 60000);
+    // A host thread restores states of two preset names in turn; a label bound to the name,
+    // as the editor's preset button is, follows it on the message thread and ends at the
+    // last restore's.
+    const kytest::HangWatchdog watchdog ("the shown preset name against a host's restores", stressMilliseconds() + 60000);
     juce::MemoryBlock states[2];
     for (int k = 0; k < 2; ++k)
     {
@@ -138,8 +138,17 @@ TEST (ThreadContract, TheOpenEditorShowsThePresetNameWhileAHostThreadRestoresSta
         states[k] = chunkOf (source);
     }
 
+    struct Shown : juce::Value::Listener
+    {
+        void valueChanged (juce::Value& value) override { text = value.toString(); ++changes; }
+        juce::String text;
+        int changes = 0;
+    } shown;
     KyzanvellAudioProcessor p;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    juce::Value bound;
+    bound.referTo (p.presetName_);
+    bound.addListener (&shown);
+
     std::atomic<bool> stop { false };
     std::atomic<int> restores { 0 };
     std::thread host ([&]
@@ -153,11 +162,35 @@ TEST (ThreadContract, TheOpenEditorShowsThePresetNameWhileAHostThreadRestoresSta
     stop = true;
     host.join();
     ASSERT_TRUE (kytest::settle (p));
+    kytest::pumpMessages (50);
+    bound.removeListener (&shown);
 
-    // The last restore's name shows.
-    const auto shown = p.presetName_.toString();
-    EXPECT_TRUE (shown == "First name" || shown == "Second name") << shown;
-    editor.reset();
+    EXPECT_GT (shown.changes, 0);
+    EXPECT_EQ (shown.text, p.presetName_.toString()) << "the label shows another name than the last restore's";
+}
+
+TEST (ThreadContract, ThePresetNameIsReadOnTheMessageThreadWhileAnotherThreadWritesIt)
+{
+    // A host thread writes names flat out, as its restores write the state's name; the
+    // message thread reads the name meanwhile (a text the write frees, read at the moment
+    // of the write, freed memory twice within a second).
+    KyzanvellAudioProcessor p;
+    std::atomic<bool> stop { false };
+    std::thread host ([&]
+    {
+        for (int n = 0; ! stop.load(); ++n)
+            p.presetName_ = "Name " + juce::String (n);
+    });
+    int unnamed = 0;
+    const auto end = juce::Time::getMillisecondCounter() + 2000;
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        const auto name = p.presetName_.toString();
+        unnamed += name.startsWith ("Name ") || name == "Preset" ? 0 : 1;
+    }
+    stop = true;
+    host.join();
+    EXPECT_EQ (unnamed, 0);
 }
 
 TEST (ThreadContract, HostWritesRacingTheHoldersOwnWritesLeaveModelParameterAndEngineAgreed)
