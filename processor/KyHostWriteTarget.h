@@ -19,19 +19,16 @@ public:
     // which the host reads back. Otherwise false: the parameter's own value holds.
     virtual bool hostReadBack (int index, float& value) const noexcept = 0;
 
-    // What the host is to be told of a parameter: a value, or a gesture's begin or end.
-    enum class Notice { value, gestureBegin, gestureEnd };
-    // Marks a notice (any thread; no lock, allocation or wait): the framework client's own
-    // reports and gestures, and the values the model changes itself.
+    // What the host is to be told of a parameter: a value, or a gesture's begin or end (as
+    // the VST2 host opcodes number them).
+    enum class Notice { value = 0, gestureBegin = 43, gestureEnd = 44 };
+    // Marks a notice (any thread; no lock, allocation or wait): the framework client's
+    // reports and gestures, of the model's own changes too, unless the host gave the value.
     virtual void markForHost (int index, Notice notice) noexcept = 0;
     // Inside the host's idle and audio calls only: tells the host what is marked, each
     // parameter's gesture begin, value and end in that order.
     using Tell = void (*) (void* context, int index, Notice notice, float value);
     virtual void tellHost (Tell tell, void* context) noexcept = 0;
-
-    // The framework client's own parameter write, which it does not report to the host.
-    using QuietWrite = void (*) (void* context, int index, float value);
-    virtual void setClient (QuietWrite write, void* context) noexcept = 0;
 
     // The state the host saves (effGetChunk).
     virtual void writeState (std::vector<char>& into) = 0;

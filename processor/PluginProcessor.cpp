@@ -230,12 +230,6 @@ void KyzanvellAudioProcessor::wakeTaker() noexcept
         taker_->wake();
 }
 
-void KyzanvellAudioProcessor::setClient (QuietWrite write, void* context) noexcept
-{
-    quietWriteContext_ = context;
-    quietWrite_ = write;
-}
-
 namespace
 {
 constexpr std::uint64_t valueMark = std::uint64_t { 1 } << 32, beginMark = valueMark << 1, endMark = valueMark << 2;
@@ -243,7 +237,7 @@ constexpr std::uint64_t valueMark = std::uint64_t { 1 } << 32, beginMark = value
 
 void KyzanvellAudioProcessor::markForHost (int index, Notice notice) noexcept
 {
-    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams || (holdsModelLock() && hostGaveValue_))
         return;
 
     auto& mark = toTell_[(size_t) index];
@@ -450,8 +444,7 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
         requestNewUndoStep();
 
     // The parameter shows the last write of it, never an earlier one: a write made through
-    // the parameter set it already; a host's through the client's own write, so the host is
-    // not told back its own value. The engine, which took every write as it came, ends at
+    // the parameter set it already; a host's is shown and not told back to the host. The engine, which took every write as it came, ends at
     // the same one.
     // A value within a millionth of the model's is the model's: hosts keep values as
     // rounded text and send them back so.
@@ -463,13 +456,7 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
         if (change.throughParameter || param->getValue() == value)
             engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
         else
-        {
-            const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
-            if (auto* write = quietWrite_.load())
-                write (quietWriteContext_.load(), change.index, value);
-            else
-                param->setValueNotifyingHost (value);
-        }
+            showValue (change.index, value, true);
     }
 
     applied_[i].store (change.seq, std::memory_order_release);
@@ -501,23 +488,14 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
         return; // a write of it waits: that write sets the parameter (or did already)
     }
 
-    auto* param = parameter (index);
-    if (param->getValue() == value)
-        return;
+    if (parameter (index)->getValue() != value)
+        showValue (index, value, restoringHostState_);
+}
 
-    const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
-    auto* write = quietWrite_.load();
-    if (write == nullptr)
-    {
-        // No host client (the processor alone): its listeners are told at once.
-        param->setValueNotifyingHost (value);
-        return;
-    }
-    write (quietWriteContext_.load(), index, value);
-
-    // The host restoring a state knows its values.
-    if (! restoringHostState_)
-        markForHost (index, Notice::value);
+void KyzanvellAudioProcessor::showValue (int index, float value, bool hostGaveIt)
+{
+    const juce::ScopedValueSetter<bool> own (writingAsHolder_, true), given (hostGaveValue_, hostGaveIt);
+    parameter (index)->setValueNotifyingHost (value);
 }
 
 void KyzanvellAudioProcessor::valueTaken (int index, float rangeValue)

@@ -72,7 +72,6 @@ public:
     bool hostReadBack (int index, float& value) const noexcept override;
     void markForHost (int index, Notice notice) noexcept override;
     void tellHost (Tell tell, void* context) noexcept override;
-    void setClient (QuietWrite write, void* context) noexcept override;
     void writeState (std::vector<char>& into) override;
     void effectClosing() override;
 
@@ -143,9 +142,11 @@ private:
     // the write at place until. True when none of those waits any more.
     bool takeInRecordedWrites (double budgetMs, std::uint64_t until);
     void takeInRecordedWrite (const KyParamChangeRing::Change& change);
-    // Holder: sets the parameter quietly; outside a handler the write replaces the recorded
-    // writes of it made before; the host is told at its next call (markForHost).
+    // Holder: sets the parameter; outside a handler the write replaces the recorded writes
+    // of it made before; the host is told at its next call, unless it restores a state.
     void setParameterAsHolder (int index, float value) override;
+    // Holder: sets a parameter as its own write; the host hears of it unless it gave it.
+    void showValue (int index, float value, bool hostGaveIt);
     void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units.
     void runHandler (int index, float rangeValue);
@@ -183,11 +184,9 @@ private:
     std::unique_ptr<KyThreadWaker> taker_;
     bool insideTakeIn_ = false;        // holder: taking recorded writes in
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
+    bool hostGaveValue_ = false;   // holder: the value it writes is the host's (no report)
     bool restoringHostState_ = false; // holder: a host restores a state
 
-    // The framework client's own write of a parameter, which it does not report to the host.
-    std::atomic<KyHostWriteTarget::QuietWrite> quietWrite_ { nullptr };
-    std::atomic<void*> quietWriteContext_ { nullptr };
 
     bool settingsSaved_ = false;
 

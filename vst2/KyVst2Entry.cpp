@@ -25,10 +25,12 @@ extern "C" AEffect* kyJuceVSTPluginMain (audioMasterCallback audioMaster);
 namespace
 {
 constexpr auto hostUpdateDisplay = static_cast<t_fstHostOpcode> (42); // audioMasterUpdateDisplay
+static_assert ((int) KyHostWriteTarget::Notice::value == audioMasterAutomate
+               && (int) KyHostWriteTarget::Notice::gestureBegin == audioMasterBeginEdit
+               && (int) KyHostWriteTarget::Notice::gestureEnd == audioMasterEndEdit);
 
 // The client's own functions, the same for every effect it makes.
 std::atomic<AEffectDispatcherProc> clientDispatcher { nullptr };
-std::atomic<AEffectSetParameterProc> clientSetParameter { nullptr };
 std::atomic<AEffectGetParameterProc> clientGetParameter { nullptr };
 std::atomic<AEffectProcessProc> clientProcessReplacing { nullptr };
 
@@ -84,11 +86,8 @@ thread_local audioMasterCallback hostOfThisCall = nullptr;
 void tell (void* context, int index, KyHostWriteTarget::Notice notice, float value)
 {
     auto* effect = static_cast<AEffect*> (context);
-    const auto opcode = notice == KyHostWriteTarget::Notice::value        ? audioMasterAutomate
-                        : notice == KyHostWriteTarget::Notice::gestureBegin ? audioMasterBeginEdit
-                                                                            : audioMasterEndEdit;
     if (auto* e = find (effect))
-        e->host.load() (effect, opcode, index, 0, nullptr, value);
+        e->host.load() (effect, (int) notice, index, 0, nullptr, value);
 }
 
 // Inside the host's idle or audio call: tells the host what waits for it, unless another
@@ -109,7 +108,6 @@ void tellHost (AEffect* effect, bool displayToo) noexcept
 // host's next idle or audio call.
 t_fstPtrInt clientCallback (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
 {
-    using Notice = KyHostWriteTarget::Notice;
     const bool waits = opcode == audioMasterAutomate || opcode == audioMasterBeginEdit
                        || opcode == audioMasterEndEdit || opcode == hostUpdateDisplay;
     auto* e = find (effect);
@@ -121,15 +119,8 @@ t_fstPtrInt clientCallback (AEffect* effect, int opcode, int index, t_fstPtrInt 
     if (opcode == hostUpdateDisplay)
         e->displayChanged = true;
     else if (auto* target = e->target.load())
-        target->markForHost (index, opcode == audioMasterAutomate   ? Notice::value
-                                    : opcode == audioMasterBeginEdit ? Notice::gestureBegin
-                                                                     : Notice::gestureEnd);
+        target->markForHost (index, static_cast<KyHostWriteTarget::Notice> (opcode));
     return opcode == hostUpdateDisplay ? 1 : 0;
-}
-
-void quietWrite (void* effect, int index, float value)
-{
-    clientSetParameter.load() (static_cast<AEffect*> (effect), index, value);
 }
 
 KyHostWriteTarget* targetOf (AEffect* effect) noexcept
@@ -232,13 +223,11 @@ AEffect* createEffect (audioMasterCallback audioMaster)
         return nullptr;
 
     clientDispatcher = effect->dispatcher;
-    clientSetParameter = effect->setParameter;
     clientGetParameter = effect->getParameter;
     clientProcessReplacing = effect->processReplacing;
     add (effect, target, audioMaster);
     if (target != nullptr)
     {
-        target->setClient (&quietWrite, effect);
         effect->setParameter = setParameterEntry;
         effect->getParameter = getParameterEntry;
         effect->processReplacing = processReplacingEntry;

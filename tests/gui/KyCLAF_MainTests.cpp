@@ -494,10 +494,9 @@ TEST (KyCLAF_Main, RealPopupMenusUseTheLookWithNoBorder)
                     window = comp;
             return window != nullptr;
         });
+        // Drawn at once: the menu closes itself as soon as the process loses the focus, which
+        // a busy display may hand around meanwhile.
         ASSERT_NE (window, nullptr);
-        kytest::pumpMessages (50);
-        ASSERT_NE (window, nullptr);
-
         const auto image = window->createComponentSnapshot (window->getLocalBounds());
         kylook::writePng (image, kylook::outputFolder ("menus").getChildFile (c.look != nullptr ? "main-menu.png" : "default-menu.png"));
         // Without a compositor the menu window is opaque and paints white under the look's

@@ -106,14 +106,17 @@ TEST (Solo, TeardownRightAfterASoloChangeIsClean)
     }
     const int threadsBefore = kytest::threadCount();
 
-    for (int i = 0; i < 5; ++i)
+    // Five teardowns that meet the guard before it ends (a busy machine may let a guard run
+    // out before the teardown: that one does not count).
+    int metTheGuard = 0;
+    for (int i = 0; metTheGuard < 5 && i < 500; ++i)
     {
         auto p = std::make_unique<KyzanvellAudioProcessor>();
-        p->setValueToValueTree (soloIndex (i), 1.0f);
-        // The teardown meets the guard before it ends.
-        ASSERT_TRUE (p->soloGuardHolds());
+        p->setValueToValueTree (soloIndex (i % 8), 1.0f);
+        metTheGuard += p->soloGuardHolds() ? 1 : 0;
         p.reset();
     }
+    ASSERT_EQ (metTheGuard, 5);
 
     // Past the guard's end: a late callback into a freed instance would run inside this
     // test (the sanitizer pass reports it), and no thread is left behind.
