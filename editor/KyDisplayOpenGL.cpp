@@ -49,7 +49,7 @@ bool offersOpenGL()
     return offered;
 }
 
-void handleQueuedWindowEvents()
+void handleQueuedWindowEvents (bool waitForDisplay)
 {
 #if JUCE_LINUX || JUCE_BSD
     auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
@@ -62,6 +62,10 @@ void handleQueuedWindowEvents()
     int queued = 0;
     {
         juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+        if (waitForDisplay)
+            x->xSync (display, False);
+
         queued = x->xEventsQueued (display, QueuedAlready);
     }
 

@@ -14,8 +14,10 @@ bool offersOpenGL();
 // Handles the window events Xlib has already read from the display's connection. The
 // framework handles X events only when new data arrives on the connection, so events that
 // one of its own round trips read ahead (a host's resize of the editor's window, exposures)
-// would wait for the next event, such as a pointer move. Message thread only.
-void handleQueuedWindowEvents();
+// would wait for the next event, such as a pointer move. With waitForDisplay, it first waits
+// until the X server has carried out every request made so far and reads the events they
+// brought. Message thread only.
+void handleQueuedWindowEvents (bool waitForDisplay = false);
 
 // Whether the X server names `window` as the owner of the CLIPBOARD selection, asked on the
 // framework's connection (so after any copy the framework itself made). Message thread only.

@@ -1,6 +1,7 @@
 #include "KyEditorCommands.h"
 #include <algorithm>
 #include <iterator>
+#include "KyDisplayOpenGL.h"
 #include "KyEditorCommandTarget.h"
 #include "KyEditorDialogs.h"
 #include "KyMainMenuHandler.h"
@@ -173,6 +174,13 @@ void KyEditorCommands::resetWindowSize()
 {
     auto& editor = editor_.editorComponent();
     editor.setBounds (editor.getX(), editor.getY(), processor_.defaultWindowWidth_, processor_.defaultWindowHeight_);
+
+    // The framework's wrapper has asked the host for the new size and resized the editor's
+    // window, but takes the new size in only from the X server's notice of it. Its first paint
+    // after it let go of its picture of the window (3 s after the last paint, as while the
+    // menu stayed open) sets the window back to the size it still holds, the old one: the
+    // notice is fetched and handled now, before any paint.
+    kydisplay::handleQueuedWindowEvents (true);
 }
 
 void KyEditorCommands::openNoteWindow()

@@ -162,16 +162,29 @@ void Window::exposePlugin()
     XSync (d, False);
 }
 
-void Window::resize (int width, int height)
+void Window::resize (int width, int height, Resizes which)
 {
     auto* d = static_cast<Display*> (display);
     if (d == nullptr)
         return;
 
     XResizeWindow (d, window, (unsigned) width, (unsigned) height);
-    if (const auto plugin = pluginWindowIn (d, window))
-        XResizeWindow (d, plugin, (unsigned) width, (unsigned) height);
+    if (which == Resizes::ownAndPluginWindow)
+        if (const auto plugin = pluginWindowIn (d, window))
+            XResizeWindow (d, plugin, (unsigned) width, (unsigned) height);
     XSync (d, False);
+}
+
+std::pair<int, int> Window::pluginWindowSize() const
+{
+    auto* d = static_cast<Display*> (display);
+    const auto plugin = d != nullptr ? pluginWindowIn (d, window) : 0;
+    ::Window root = 0;
+    int left = 0, top = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    if (plugin == 0 || XGetGeometry (d, plugin, &root, &left, &top, &w, &h, &border, &depth) == 0)
+        return { 0, 0 };
+    return { (int) w, (int) h };
 }
 
 int Window::numChildren() const

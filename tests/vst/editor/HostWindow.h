@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The host's side of an editor: a top-level X window of its own that the plugin's editor is
@@ -40,9 +41,13 @@ public:
     // expose event, as when a window that covered it goes away).
     void exposePlugin();
 
-    // Resizes the host window and the plugin's window inside it, as a host does when the
-    // plugin asks for a new size.
-    void resize (int width, int height);
+    // Whose windows a host resizes when the plugin asks for a new size: its own and the
+    // plugin's window inside it, or only its own (Qtractor: its toolkit knows nothing of
+    // the plugin's window), which leaves the plugin's window to the plugin.
+    enum class Resizes { ownAndPluginWindow, ownWindowOnly };
+    void resize (int width, int height, Resizes which = Resizes::ownAndPluginWindow);
+    // The size of the plugin's window inside the host window, 0 x 0 without one.
+    std::pair<int, int> pluginWindowSize() const;
 
     // The number of child windows the plugin has put into the host window.
     int numChildren() const;

@@ -1945,94 +1945,129 @@ TEST (VstEditor, TheHostHearsEveryChangeTheEditorMakesWithinItsIdleCalls)
     std::filesystem::remove_all (presets);
 }
 
-// A host that resizes its window and the plugin's window inside it when the plugin asks, from
-// its own event loop a little later (as Qtractor does): after "Reset Window Size" (chosen with
-// the arrow keys and Return) from a smaller editor, the whole editor is drawn with the pointer
-// at rest.
+// A host asked by the plugin for a new size resizes its window, and maybe the plugin's window
+// inside it, at a moment of its own: after "Reset Window Size" (chosen with the arrow keys and
+// Return) from a smaller editor, the plugin's window has the host window's size and the whole
+// editor is drawn with the pointer at rest.
 TEST (VstEditor, AResetFromASmallerSizeDrawsTheWholeEditorWithThePointerAtRest)
 {
-    Host host (KYZAN_VST_MODULE);
-    const auto [width, height] = editorSize (host);
-    hostwindow::Window window (windowX, windowY, width, height);
-    std::pair<int, int> pendingSize { 0, 0 };
-    host.onSizeWindow = [&] (int w, int h) { pendingSize = { w, h }; };
-    const auto idleAsHost = [&] (int milliseconds)
+    using Resizes = hostwindow::Window::Resizes;
+    struct Case
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-        do
+        const char* host;
+        int idleMs;                // the time between two idle calls
+        bool resizesInsideTheCall; // else from its own event loop a little later
+        Resizes resizes;
+        int menuOpenMs;
+    };
+    const Case cases[] = {
+        { "both windows from its event loop later, the menu chosen at once", 15, false, Resizes::ownAndPluginWindow, 300 },
+        // As Qtractor does: idle calls every 66 ms, its own window resized inside the call, the
+        // plugin's never. The menu stays open longer than the 3 s after which the framework
+        // lets go of its picture of a window that nothing painted; its next paint sets the
+        // plugin's window to the size the framework holds for it, the old one until the X
+        // server's notice of the new size is handled.
+        { "its own window only, inside the call, idle every 66 ms, the menu open 4 s", 66, true, Resizes::ownWindowOnly, 4000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.host);
+        std::filesystem::remove (settingsFile());
+        Host host (KYZAN_VST_MODULE);
+        const auto [width, height] = editorSize (host);
+        hostwindow::Window window (windowX, windowY, width, height);
+        std::pair<int, int> pendingSize { 0, 0 };
+        host.onSizeWindow = [&] (int w, int h)
         {
-            host.dispatch (effEditIdle);
-            window.pumpEvents();
-            if (pendingSize.first > 0)
-                window.resize (std::exchange (pendingSize, { 0, 0 }).first, host.requestedHeight);
-            sleepMs (15);
-        } while (std::chrono::steady_clock::now() < end);
-    };
-    const auto idleAsHostUntil = [&] (auto condition)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-        while (! condition() && std::chrono::steady_clock::now() < end)
-            idleAsHost (15);
-        return condition();
-    };
-
-    host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
-    ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
-    hostwindow::movePointer (window.screenX() + width - 6, window.screenY() + height - 6);
-    const auto full = settledPixels (host, window, width, height);
-
-    // Smaller by the corner.
-    const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
-    hostwindow::pressButton (true);
-    idleAsHost (50);
-    for (int i = 1; i <= 12; ++i)
-    {
-        hostwindow::movePointer (startX - 349 * i / 12, startY - 130 * i / 12);
-        idleAsHost (20);
-    }
-    hostwindow::pressButton (false);
-    ASSERT_TRUE (idleAsHostUntil ([&] { return host.requestedWidth > 0 && host.requestedWidth < width; }));
-    idleAsHost (600);
-    const int smallWidth = host.requestedWidth, smallHeight = host.requestedHeight;
-
-    // The menu from its button, then its ninth item by the keyboard.
-    hostwindow::movePointer (window.screenX() + menuButtonX * smallWidth / width,
-                             window.screenY() + menuButtonY * smallHeight / height);
-    idleAsHost (60);
-    clickPointer();
-    ASSERT_TRUE (idleAsHostUntil ([&] { return pluginWindowCount (window) > 0; })) << "no menu";
-    idleAsHost (300);
-    for (int i = 0; i < 9; ++i)
-    {
-        hostwindow::pressKey ("Down");
-        idleAsHost (60);
-    }
-    hostwindow::pressKey ("Return");
-    ASSERT_TRUE (idleAsHostUntil ([&] { return host.requestedWidth == width; })) << "no reset";
-
-    // What lay outside the smaller editor is drawn, without the pointer moving.
-    const auto outsideDrawn = [&]
-    {
-        const auto now = editorPixels (window, width, height);
-        int differing = 0, outside = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (x >= smallWidth || y >= smallHeight)
+            if (c.resizesInsideTheCall)
+                window.resize (w, h, c.resizes);
+            else
+                pendingSize = { w, h };
+        };
+        const auto idleAsHost = [&] (int milliseconds)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+            do
+            {
+                host.dispatch (effEditIdle);
+                window.pumpEvents();
+                if (pendingSize.first > 0)
                 {
-                    ++outside;
-                    differing += now[(size_t) (y * width + x)] != full[(size_t) (y * width + x)] ? 1 : 0;
+                    const auto [w, h] = std::exchange (pendingSize, { 0, 0 });
+                    window.resize (w, h, c.resizes);
                 }
-        return differing < outside / 50;
-    };
-    const auto start = std::chrono::steady_clock::now();
-    bool drawn = false;
-    while (! drawn && std::chrono::steady_clock::now() - start < std::chrono::seconds (3))
-    {
-        idleAsHost (15);
-        drawn = outsideDrawn();
+                sleepMs (c.idleMs);
+            } while (std::chrono::steady_clock::now() < end);
+        };
+        const auto idleAsHostUntil = [&] (auto condition)
+        {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+            while (! condition() && std::chrono::steady_clock::now() < end)
+                idleAsHost (15);
+            return condition();
+        };
+
+        host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
+        ASSERT_TRUE (idleUntil (host, window, [&] { return greyPixelsInRow (window, 250, width) > width / 2; }));
+        hostwindow::movePointer (window.screenX() + width - 6, window.screenY() + height - 6);
+        const auto full = settledPixels (host, window, width, height);
+
+        // Smaller by the corner.
+        const int startX = window.screenX() + width - 6, startY = window.screenY() + height - 6;
+        hostwindow::pressButton (true);
+        idleAsHost (50);
+        for (int i = 1; i <= 12; ++i)
+        {
+            hostwindow::movePointer (startX - 349 * i / 12, startY - 130 * i / 12);
+            idleAsHost (20);
+        }
+        hostwindow::pressButton (false);
+        ASSERT_TRUE (idleAsHostUntil ([&] { return host.requestedWidth > 0 && host.requestedWidth < width; }));
+        idleAsHost (600);
+        const int smallWidth = host.requestedWidth, smallHeight = host.requestedHeight;
+
+        // The menu from its button, then its ninth item by the keyboard.
+        hostwindow::movePointer (window.screenX() + menuButtonX * smallWidth / width,
+                                 window.screenY() + menuButtonY * smallHeight / height);
+        idleAsHost (60);
+        clickPointer();
+        ASSERT_TRUE (idleAsHostUntil ([&] { return pluginWindowCount (window) > 0; })) << "no menu";
+        idleAsHost (c.menuOpenMs);
+        for (int i = 0; i < 9; ++i)
+        {
+            hostwindow::pressKey ("Down");
+            idleAsHost (60);
+        }
+        hostwindow::pressKey ("Return");
+        ASSERT_TRUE (idleAsHostUntil ([&] { return host.requestedWidth == width; })) << "no reset";
+
+        // What lay outside the smaller editor is drawn, without the pointer moving.
+        const auto outsideDrawn = [&]
+        {
+            const auto now = editorPixels (window, width, height);
+            int differing = 0, outside = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (x >= smallWidth || y >= smallHeight)
+                    {
+                        ++outside;
+                        differing += now[(size_t) (y * width + x)] != full[(size_t) (y * width + x)] ? 1 : 0;
+                    }
+            return differing < outside / 50;
+        };
+        const auto start = std::chrono::steady_clock::now();
+        bool drawn = false;
+        while (! drawn && std::chrono::steady_clock::now() - start < std::chrono::seconds (3))
+        {
+            idleAsHost (15);
+            drawn = window.pluginWindowSize() == std::make_pair (width, height) && outsideDrawn();
+        }
+        const auto [pluginWidth, pluginHeight] = window.pluginWindowSize();
+        EXPECT_TRUE (drawn) << "the editor grew back to " << width << " x " << height << " but its window is "
+                            << pluginWidth << " x " << pluginHeight << " and only part of it is drawn";
+        host.dispatch (effEditClose);
+        idle (host, window, 50);
     }
-    EXPECT_TRUE (drawn) << "the editor grew back to " << width << " x " << height << " but only part of it is drawn";
-    host.dispatch (effEditClose);
-    idle (host, window, 50);
     std::filesystem::remove (settingsFile());
 }
