@@ -200,18 +200,18 @@ private:
     // with a requested new step opened; else null.
     juce::UndoManager* recordingUndoManager();
 
-    // Switches one track or chainer (unit) of a tree to a snapshot: stores the live values
-    // into the node of the snapshot it leaves and recalls the node of the one it goes to.
-    void switchSnapshot (const juce::ValueTree& tree, int* currentSnapshots, const int* baseIndexes,
-                         int numValues, int unit, int snapshot);
+    // The snapshot units: tracks 0..7 and chainers 8..15, each a node of its tree with its
+    // run of parameters, and 16, the global tree itself with the eight track selectors.
+    static constexpr int numSnapshotUnits = 17;
+    const juce::ValueTree& snapshotTreeOf (int unit) const noexcept;
+    juce::ValueTree snapshotUnitNode (int unit) const;
+    std::vector<int> snapshotUnitIndexes (int unit) const;
+    int& currentSnapshotOf (int unit) noexcept;
+    // Switches a unit to a snapshot: stores the live values into the node of the snapshot it
+    // leaves and recalls the node of the one it goes to.
+    void switchSnapshot (int unit, int snapshot);
     void copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
                             int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
-    // Calls fn (tree, unit, parameter indexes, snapshot in use) for each track's and chainer's
-    // unit with its run of parameters, then for the global tree (its own unit) with the eight
-    // track selectors.
-    using SnapshotUnitFn = std::function<void (const juce::ValueTree&, const juce::ValueTree&, const std::vector<int>&, int)>;
-    void forEachSnapshotUnit (const SnapshotUnitFn& fn);
-    juce::UndoManager* storeUndoManager (int oldSnapshot, int newSnapshot);
 
     // The parameters in table order, for reads and writes without an id lookup.
     std::vector<KyParameter*> paramPtrs_;

@@ -6,15 +6,6 @@
 #include <utility>
 #include <vector>
 
-juce::UndoManager* KyParamBase::storeUndoManager (int oldSnapshot, int newSnapshot)
-{
-    // Leaving a snapshot stores into its node as part of the switch's undo step: an undo
-    // or redo then puts the node back with the live values, so no snapshot loses what it
-    // held. Staying on a snapshot only refreshes the node of the one in use, whose
-    // values the live parameters hold anyway.
-    return oldSnapshot != newSnapshot ? recordingUndoManager() : nullptr;
-}
-
 float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::Identifier& property)
 {
     if (const auto* value = node.getPropertyPointer (property))
@@ -23,21 +14,30 @@ float KyParamBase::readSnapshotValue (const juce::ValueTree& node, const juce::I
     return 0.0f;
 }
 
-void KyParamBase::forEachSnapshotUnit (const SnapshotUnitFn& fn)
+const juce::ValueTree& KyParamBase::snapshotTreeOf (int unit) const noexcept
 {
-    const int numTrk = juce::jlimit (0, KyZAN_ParamProfile::paramsPerTrack, numTrkSnapshotParams_);
-    const int numBc = juce::jlimit (0, KyZAN_ParamProfile::paramsPerChainer, numBcSnapshotParams_);
-    std::vector<int> indexes;
-    for (int u = 0; u < 16; ++u)
-    {
-        const bool isTrack = u < 8;
-        indexes.resize ((size_t) (isTrack ? numTrk : numBc));
-        std::iota (indexes.begin(), indexes.end(), isTrack ? trkSnapshotBaseIndex_[u] : bcSnapshotBaseIndex_[u - 8]);
-        const auto& tree = isTrack ? snapshotTrkTree_ : snapshotBcTree_;
-        fn (tree, tree.getChild (u % 8), indexes, isTrack ? currentTrkSnapshot_[u] : currentBcSnapshot_[u - 8]);
-    }
-    indexes.assign (trkSnapshotParamIndex_, trkSnapshotParamIndex_ + 8);
-    fn (snapshotGtrkTree_, snapshotGtrkTree_, indexes, currentGtrkSnapshot_);
+    return unit < 8 ? snapshotTrkTree_ : (unit < 16 ? snapshotBcTree_ : snapshotGtrkTree_);
+}
+
+juce::ValueTree KyParamBase::snapshotUnitNode (int unit) const
+{
+    return unit < 16 ? snapshotTreeOf (unit).getChild (unit % 8) : snapshotGtrkTree_;
+}
+
+std::vector<int> KyParamBase::snapshotUnitIndexes (int unit) const
+{
+    if (unit >= 16)
+        return { trkSnapshotParamIndex_, trkSnapshotParamIndex_ + 8 };
+    const bool isTrack = unit < 8;
+    std::vector<int> indexes ((size_t) juce::jlimit (0, isTrack ? KyZAN_ParamProfile::paramsPerTrack : KyZAN_ParamProfile::paramsPerChainer,
+                                                     isTrack ? numTrkSnapshotParams_ : numBcSnapshotParams_));
+    std::iota (indexes.begin(), indexes.end(), isTrack ? trkSnapshotBaseIndex_[unit] : bcSnapshotBaseIndex_[unit - 8]);
+    return indexes;
+}
+
+int& KyParamBase::currentSnapshotOf (int unit) noexcept
+{
+    return unit < 8 ? currentTrkSnapshot_[unit] : (unit < 16 ? currentBcSnapshot_[unit - 8] : currentGtrkSnapshot_);
 }
 
 namespace
@@ -48,8 +48,8 @@ namespace
 class NodeStore : public juce::UndoableAction
 {
 public:
-    NodeStore (juce::ValueTree node, const juce::Identifier* ids, std::vector<float> before, std::vector<float> after)
-        : node_ (std::move (node)), ids_ (ids), before_ (std::move (before)), after_ (std::move (after))
+    NodeStore (juce::ValueTree node, std::vector<juce::Identifier> ids, std::vector<float> before, std::vector<float> after)
+        : node_ (std::move (node)), ids_ (std::move (ids)), before_ (std::move (before)), after_ (std::move (after))
     {
     }
 
@@ -66,125 +66,104 @@ private:
     }
 
     juce::ValueTree node_;
-    const juce::Identifier* ids_; // the model's own identifiers, which outlive its history
+    const std::vector<juce::Identifier> ids_;
     const std::vector<float> before_, after_;
 };
 } // namespace
 
-void KyParamBase::switchSnapshot (const juce::ValueTree& tree, int* currentSnapshots, const int* baseIndexes,
-                                  int numValues, int unit, int snapshot)
+void KyParamBase::switchSnapshot (int unit, int snapshot)
 {
     const ScopedModelLock lock (*this);
-    if (unit < 0 || unit >= 8)
+    if (unit < 0 || unit >= numSnapshotUnits)
         return;
 
     snapshot = juce::jlimit (0, 7, snapshot);
-    const int oldSnapshot = std::exchange (currentSnapshots[unit], snapshot);
+    const int oldSnapshot = std::exchange (currentSnapshotOf (unit), snapshot);
+    const auto node = snapshotUnitNode (unit);
+    const auto indexes = snapshotUnitIndexes (unit);
 
     // While loading, the loaded values and trees arrive by themselves; during an undo or
     // redo the history already holds the writes of the switch.
-    if (! tree.isValid() || isLoadingState_ || numValues <= 0 || isUndoingOrRedoing())
+    if (! node.isValid() || isLoadingState_ || indexes.empty() || isUndoingOrRedoing())
         return;
 
-    const auto oldNode = tree.getChild (unit).getChildWithName (snapshotNodeName (oldSnapshot));
-    const auto newNode = tree.getChild (unit).getChildWithName (snapshotNodeName (snapshot));
-    const int baseIndex = baseIndexes[unit];
-    const auto* ids = paramIdentifiers_.data() + baseIndex;
+    const auto oldNode = node.getChildWithName (snapshotNodeName (oldSnapshot));
+    const auto newNode = node.getChildWithName (snapshotNodeName (snapshot));
 
-    // The store reads the model's view: a host's write made after the switch is not in it
-    // yet and belongs to the new snapshot.
+    // Leaving a snapshot stores into its node as part of the switch's undo step, so that an
+    // undo or redo puts the node back with the live values. The store reads the model's
+    // view: a host's write made after the switch is not in it yet and belongs to the new
+    // snapshot. Staying only refreshes the node in use, outside the history.
     if (oldNode.isValid())
     {
+        std::vector<juce::Identifier> ids;
         std::vector<float> before, after;
-        before.reserve ((size_t) numValues);
-        after.reserve ((size_t) numValues);
-        for (int k = 0; k < numValues; ++k)
+        for (const int index : indexes)
         {
-            before.push_back (readSnapshotValue (oldNode, ids[k]));
-            after.push_back (modelValue (baseIndex + k));
+            ids.push_back (paramIdentifiers_[(size_t) index]);
+            before.push_back (readSnapshotValue (oldNode, ids.back()));
+            after.push_back (modelValue (index));
         }
-        auto store = std::make_unique<NodeStore> (oldNode, ids, std::move (before), std::move (after));
-        if (auto* history = storeUndoManager (oldSnapshot, snapshot))
+        auto store = std::make_unique<NodeStore> (oldNode, std::move (ids), std::move (before), std::move (after));
+        if (auto* history = oldSnapshot != snapshot ? recordingUndoManager() : nullptr)
             history->perform (store.release());
         else
             store->perform();
     }
 
-    for (int k = 0; k < numValues; ++k)
-        setValueToValueTree (baseIndex + k, readSnapshotValue (newNode, ids[k]));
+    for (const int index : indexes)
+        setValueToValueTree (index, readSnapshotValue (newNode, paramIdentifiers_[(size_t) index]));
 }
 
 void KyParamBase::changeTrkSnapshot (int track, int snapshot)
 {
-    switchSnapshot (snapshotTrkTree_, currentTrkSnapshot_, trkSnapshotBaseIndex_,
-                    juce::jmin (numTrkSnapshotParams_, KyZAN_ParamProfile::paramsPerTrack), track, snapshot);
+    if (track >= 0 && track < 8)
+        switchSnapshot (track, snapshot);
 }
 
 void KyParamBase::changeBcSnapshot (int chainer, int snapshot)
 {
-    switchSnapshot (snapshotBcTree_, currentBcSnapshot_, bcSnapshotBaseIndex_,
-                    juce::jmin (numBcSnapshotParams_, KyZAN_ParamProfile::paramsPerChainer), chainer, snapshot);
+    if (chainer >= 0 && chainer < 8)
+        switchSnapshot (8 + chainer, snapshot);
 }
 
 void KyParamBase::changeGlobalTrkSnapshot (float value)
 {
-    const ScopedModelLock lock (*this);
-    const int old = currentGtrkSnapshot_;
     // A value outside the range (or not a number) cannot pick a missing node.
-    const int snapshot = snapshotNumber (value);
-    currentGtrkSnapshot_ = snapshot;
-
-    if (! snapshotGtrkTree_.isValid() || isLoadingState_ || isUndoingOrRedoing())
-        return;
-
-    auto oldNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (old));
-    const auto newNode = snapshotGtrkTree_.getChildWithName (snapshotNodeName (snapshot));
-    auto* storeUndo = storeUndoManager (old, snapshot);
-
-    for (int t = 0; t < 8; ++t)
-    {
-        const int index = trkSnapshotParamIndex_[t];
-        const auto& id = paramIdentifiers_[(size_t) index];
-
-        if (oldNode.isValid())
-            oldNode.setProperty (id, (double) modelValue (index), storeUndo);
-
-        // Each track switches by its selector's write (its handler runs right after it).
-        setValueToValueTree (index, readSnapshotValue (newNode, id));
-    }
+    switchSnapshot (16, snapshotNumber (value));
 }
 
 void KyParamBase::storeLiveValuesInSnapshots()
 {
     const ScopedModelLock lock (*this);
-    forEachSnapshotUnit ([this] (const juce::ValueTree&, const juce::ValueTree& unit, const std::vector<int>& indexes, int snapshot)
-    {
-        if (auto node = unit.getChildWithName (snapshotNodeName (snapshot)); node.isValid())
-            for (const int index : indexes)
+    for (int unit = 0; unit < numSnapshotUnits; ++unit)
+        if (auto node = snapshotUnitNode (unit).getChildWithName (snapshotNodeName (currentSnapshotOf (unit))); node.isValid())
+            for (const int index : snapshotUnitIndexes (unit))
                 node.setProperty (paramIdentifiers_[(size_t) index], (double) modelValue (index), nullptr);
-    });
 }
 
 void KyParamBase::loadSnapshotTrees (const juce::ValueTree& state)
 {
     const ScopedModelLock lock (*this);
-    forEachSnapshotUnit ([&] (const juce::ValueTree& tree, const juce::ValueTree& unit, const std::vector<int>& indexes, int)
+    for (int unit = 0; unit < numSnapshotUnits; ++unit)
     {
+        const auto& tree = snapshotTreeOf (unit);
         const auto loaded = state.getChildWithName (tree.getType());
         if (! loaded.isValid())
-            return;
+            continue;
 
-        const auto loadedUnit = unit == tree ? loaded : loaded.getChildWithName (unit.getType());
-        for (auto node : unit)
+        const auto node = snapshotUnitNode (unit);
+        const auto loadedUnit = node == tree ? loaded : loaded.getChildWithName (node.getType());
+        for (auto snapshot : node)
         {
-            const auto loadedNode = loadedUnit.getChildWithName (node.getType());
-            for (const int index : indexes)
+            const auto loadedNode = loadedUnit.getChildWithName (snapshot.getType());
+            for (const int index : snapshotUnitIndexes (unit))
             {
                 const auto& id = paramIdentifiers_[(size_t) index];
-                node.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
+                snapshot.setProperty (id, (double) readSnapshotValue (loadedNode, id), nullptr);
             }
         }
-    });
+    }
 }
 
 void KyParamBase::snapshotValTreeToXml (juce::XmlElement& parent)
