@@ -171,39 +171,22 @@ void KyParamBase::makeMyParamState()
 
     apvts_->state = juce::ValueTree ("KYZANVELL");
 
-    auto defaultNormalised = [&] (int index) -> double
-    {
-        return (double) (table.paramDefaults_[index] / paramRangeEnds_[index]);
-    };
-
-    // Eight units of eight snapshot nodes, each holding its unit's parameters' defaults.
-    const auto unitsTree = [&] (const char* type, const char* unitType, const int* baseIndexes, int numValues)
-    {
-        juce::ValueTree tree (type);
-        for (int u = 0; u < 8; ++u)
-        {
-            juce::ValueTree unit (unitType + juce::String (u + 1));
-            for (int s = 0; s < 8; ++s)
-            {
-                juce::ValueTree snap ("snap" + juce::String (s + 1));
-                for (int k = 0; k < numValues; ++k)
-                    snap.setProperty (paramIds_[baseIndexes[u] + k], defaultNormalised (baseIndexes[u] + k), nullptr);
-                unit.appendChild (snap, nullptr);
-            }
-            tree.appendChild (unit, nullptr);
-        }
-        return tree;
-    };
-    snapshotTrkTree_ = unitsTree ("snapshot_trk", "trk", trkSnapshotBaseIndex_, numTrkSnapshotParams_);
-    snapshotBcTree_ = unitsTree ("snapshot_bc", "bcunit", bcSnapshotBaseIndex_, numBcSnapshotParams_);
-
+    // Eight snapshot nodes in every unit, each holding the defaults of the unit's parameters.
+    snapshotTrkTree_ = juce::ValueTree ("snapshot_trk");
+    snapshotBcTree_ = juce::ValueTree ("snapshot_bc");
     snapshotGtrkTree_ = juce::ValueTree ("snapshot_gtrk");
-    for (int s = 0; s < 8; ++s)
+    for (int unit = 0; unit < numSnapshotUnits; ++unit)
     {
-        juce::ValueTree snap ("snap" + juce::String (s + 1));
-        for (int t = 0; t < 8; ++t)
-            snap.setProperty (paramIds_[trkSnapshotParamIndex_[t]], 0.0, nullptr);
-        snapshotGtrkTree_.appendChild (snap, nullptr);
+        auto node = unit == 16 ? snapshotGtrkTree_ : juce::ValueTree ((unit < 8 ? "trk" : "bcunit") + juce::String (unit % 8 + 1));
+        for (int s = 0; s < 8; ++s)
+        {
+            juce::ValueTree snapshot (snapshotNodeName (s));
+            for (const int index : snapshotUnitIndexes (unit))
+                snapshot.setProperty (paramIdentifiers_[(size_t) index], (double) (table.paramDefaults_[index] / paramRangeEnds_[index]), nullptr);
+            node.appendChild (snapshot, nullptr);
+        }
+        if (unit < 16)
+            juce::ValueTree (snapshotTreeOf (unit)).appendChild (node, nullptr);
     }
 }
 

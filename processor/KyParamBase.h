@@ -210,8 +210,8 @@ private:
     // Switches a unit to a snapshot: stores the live values into the node of the snapshot it
     // leaves and recalls the node of the one it goes to.
     void switchSnapshot (int unit, int snapshot);
-    void copyPasteSnapshot (const juce::ValueTree& tree, const int* currentSnapshots, const int* baseIndexes,
-                            int numValues, int copyIndex, int copySnapshot, int pasteIndex, int pasteSnapshot);
+    // Copies a track's or a chainer's snapshot into another of the same kind.
+    void copyPasteSnapshot (int copyUnit, int copySnapshot, int pasteUnit, int pasteSnapshot);
 
     // The parameters in table order, for reads and writes without an id lookup.
     std::vector<KyParameter*> paramPtrs_;

@@ -456,7 +456,10 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
         if (change.throughParameter || param->getValue() == value)
             engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
         else
-            showValue (change.index, value, true);
+        {
+            const juce::ScopedValueSetter<bool> given (hostGaveValue_, true);
+            showValue (change.index, value);
+        }
     }
 
     applied_[i].store (change.seq, std::memory_order_release);
@@ -489,12 +492,12 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
     }
 
     if (parameter (index)->getValue() != value)
-        showValue (index, value, restoringHostState_);
+        showValue (index, value);
 }
 
-void KyzanvellAudioProcessor::showValue (int index, float value, bool hostGaveIt)
+void KyzanvellAudioProcessor::showValue (int index, float value)
 {
-    const juce::ScopedValueSetter<bool> own (writingAsHolder_, true), given (hostGaveValue_, hostGaveIt);
+    const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
     parameter (index)->setValueNotifyingHost (value);
 }
 

@@ -146,7 +146,7 @@ private:
     // of it made before; the host is told at its next call, unless it restores a state.
     void setParameterAsHolder (int index, float value) override;
     // Holder: sets a parameter as its own write; the host hears of it unless it gave it.
-    void showValue (int index, float value, bool hostGaveIt);
+    void showValue (int index, float value);
     void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units.
     void runHandler (int index, float rangeValue);
@@ -184,8 +184,7 @@ private:
     std::unique_ptr<KyThreadWaker> taker_;
     bool insideTakeIn_ = false;        // holder: taking recorded writes in
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
-    bool hostGaveValue_ = false;   // holder: the value it writes is the host's (no report)
-    bool restoringHostState_ = false; // holder: a host restores a state
+    bool hostGaveValue_ = false;   // holder: it writes the host's values (no report)
 
 
     bool settingsSaved_ = false;

@@ -67,7 +67,7 @@ void KyzanvellAudioProcessor::setStateInformation (const void* data, int sizeInB
     {
         // The host knows the state it restores: its values are not reported back to it.
         const ScopedModelLock lock (*this);
-        const juce::ScopedValueSetter<bool> quiet (restoringHostState_, true);
+        const juce::ScopedValueSetter<bool> given (hostGaveValue_, true);
         loadStateFromXML (xml.get());
         // The musician's own project: its last preset may be saved in place again.
         presetPathFromPaste_ = false;

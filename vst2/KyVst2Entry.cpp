@@ -39,7 +39,6 @@ std::atomic<AEffectProcessProc> clientProcessReplacing { nullptr };
 // entries are reused once their effect is closed.
 struct Effect
 {
-    std::atomic<bool> used { false };
     std::atomic<AEffect*> effect { nullptr };
     std::atomic<KyHostWriteTarget*> target { nullptr };
     std::atomic<audioMasterCallback> host { nullptr };
@@ -51,6 +50,7 @@ struct Effect
     Effect* next = nullptr;
 };
 std::atomic<Effect*> effects { nullptr };
+std::mutex addLock; // effects are added one at a time
 
 Effect* find (AEffect* effect) noexcept
 {
@@ -62,15 +62,15 @@ Effect* find (AEffect* effect) noexcept
 
 void add (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
 {
+    const std::lock_guard<std::mutex> guard (addLock);
     auto* e = effects.load();
-    for (bool used = false; e != nullptr && ! e->used.compare_exchange_strong (used, true); used = false)
+    while (e != nullptr && e->effect.load() != nullptr)
         e = e->next;
     if (e == nullptr)
     {
         e = new Effect;
-        e->used = true;
         e->next = effects.load();
-        while (! effects.compare_exchange_weak (e->next, e)) {}
+        effects = e;
     }
     e->host = host;
     e->target = target;
@@ -137,10 +137,9 @@ void setParameterEntry (AEffect* effect, int index, float value)
 
 float getParameterEntry (AEffect* effect, int index)
 {
+    auto* target = targetOf (effect);
     float value = 0.0f;
-    if (auto* target = targetOf (effect); target != nullptr && target->hostReadBack (index, value))
-        return value;
-    return clientGetParameter.load() (effect, index);
+    return target != nullptr && target->hostReadBack (index, value) ? value : clientGetParameter.load() (effect, index);
 }
 
 void processReplacingEntry (AEffect* effect, float** inputs, float** outputs, int numSamples)
@@ -154,7 +153,7 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
     const auto client = clientDispatcher.load();
     auto* e = find (effect);
     auto* target = e != nullptr ? e->target.load() : nullptr;
-    if (target == nullptr)
+    if (target == nullptr) // closed already
         return client (effect, opcode, index, value, ptr, opt);
 
     switch (opcode)
@@ -201,7 +200,6 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
                 std::vector<char>().swap (e->chunk);
             }
             e->effect = nullptr;
-            e->used = false;
             const auto result = client (effect, opcode, index, value, ptr, opt);
             hostOfThisCall = nullptr;
             return result;
@@ -222,17 +220,19 @@ AEffect* createEffect (audioMasterCallback audioMaster)
     if (effect == nullptr)
         return nullptr;
 
+    // Every effect the client makes holds a model; one without would keep the client's own
+    // entry points.
+    add (effect, target, audioMaster);
     clientDispatcher = effect->dispatcher;
     clientGetParameter = effect->getParameter;
     clientProcessReplacing = effect->processReplacing;
-    add (effect, target, audioMaster);
     if (target != nullptr)
     {
         effect->setParameter = setParameterEntry;
         effect->getParameter = getParameterEntry;
         effect->processReplacing = processReplacingEntry;
+        effect->dispatcher = dispatcherEntry;
     }
-    effect->dispatcher = dispatcherEntry;
     return effect;
 }
 } // namespace
