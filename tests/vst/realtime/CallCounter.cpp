@@ -26,7 +26,11 @@ Counts end() noexcept { return {}; }
 #include <dlfcn.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
 #include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
 
 // The C library's own allocator entry points (glibc exports them for replacements).
 extern "C" void* __libc_malloc (size_t);
@@ -40,6 +44,7 @@ namespace
 thread_local bool counting = false;
 thread_local long allocations = 0;
 thread_local long locks = 0;
+thread_local long waits = 0;
 
 inline void countAllocation() noexcept
 {
@@ -51,6 +56,12 @@ inline void countLock() noexcept
 {
     if (counting)
         ++locks;
+}
+
+inline void countWait() noexcept
+{
+    if (counting)
+        ++waits;
 }
 
 // The next definition after this executable's, looked up once. dlsym may allocate (the
@@ -129,11 +140,36 @@ extern "C" int posix_memalign (void** block, size_t alignment, size_t size) noex
     }
 KYZAN_LOCK_FUNCTIONS (KYZAN_COUNTED_LOCK)
 
+// Every way a thread gives up the processor for a while: a sleep, a yield, a wait on a
+// condition or a semaphore (each forwarded with its own arguments).
+#define KYZAN_WAIT_FUNCTIONS(X)                                                                \
+    X (nanosleep, int, (const timespec* t, timespec* left), (t, left))                        \
+    X (clock_nanosleep, int, (clockid_t c, int f, const timespec* t, timespec* left), (c, f, t, left)) \
+    X (usleep, int, (useconds_t u), (u))                                                       \
+    X (sched_yield, int, (), ())                                                               \
+    X (pthread_cond_wait, int, (pthread_cond_t* c, pthread_mutex_t* m), (c, m))               \
+    X (pthread_cond_timedwait, int, (pthread_cond_t* c, pthread_mutex_t* m, const timespec* t), (c, m, t)) \
+    X (pthread_cond_clockwait, int, (pthread_cond_t* c, pthread_mutex_t* m, clockid_t k, const timespec* t), (c, m, k, t)) \
+    X (sem_wait, int, (sem_t* s), (s))                                                         \
+    X (sem_timedwait, int, (sem_t* s, const timespec* t), (s, t))                              \
+    X (sem_clockwait, int, (sem_t* s, clockid_t k, const timespec* t), (s, k, t))
+
+#define KYZAN_COUNTED_WAIT(name, Result, parameters, arguments)                               \
+    static std::atomic<Result (*) parameters> real_##name { nullptr };                        \
+    extern "C" Result name parameters noexcept                                                 \
+    {                                                                                          \
+        countWait();                                                                           \
+        return realFunction (real_##name, #name) arguments;                                    \
+    }
+KYZAN_WAIT_FUNCTIONS (KYZAN_COUNTED_WAIT)
+
 // Looked up before main, while one thread runs.
-__attribute__ ((constructor (101))) static void resolveRealLocks()
+__attribute__ ((constructor (101))) static void resolveRealFunctions()
 {
 #define KYZAN_RESOLVE(name, Object) realFunction (real_##name, #name);
     KYZAN_LOCK_FUNCTIONS (KYZAN_RESOLVE)
+#define KYZAN_RESOLVE_WAIT(name, Result, parameters, arguments) realFunction (real_##name, #name);
+    KYZAN_WAIT_FUNCTIONS (KYZAN_RESOLVE_WAIT)
 }
 
 namespace callcounter
@@ -156,6 +192,8 @@ std::string namesNotInterposed()
     check ("posix_memalign", reinterpret_cast<void*> (&posix_memalign));
 #define KYZAN_CHECK(name, Object) check (#name, reinterpret_cast<void*> (&name));
     KYZAN_LOCK_FUNCTIONS (KYZAN_CHECK)
+#define KYZAN_CHECK_WAIT(name, Result, parameters, arguments) check (#name, reinterpret_cast<void*> (&name));
+    KYZAN_WAIT_FUNCTIONS (KYZAN_CHECK_WAIT)
     return missing;
 }
 
@@ -163,13 +201,14 @@ void begin() noexcept
 {
     allocations = 0;
     locks = 0;
+    waits = 0;
     counting = true;
 }
 
 Counts end() noexcept
 {
     counting = false;
-    return { allocations, locks };
+    return { allocations, locks, waits };
 }
 } // namespace callcounter
 

@@ -1,6 +1,6 @@
 // A host's setParameter on its audio thread, between the blocks it plays, with the editor
-// closed and open: inside the call the module allocates nothing and takes no lock, on a
-// thread it has seen before and on one it has not.
+// closed and open: inside the call the module allocates nothing, takes no lock and never
+// waits, on a thread it has seen before and on one it has not.
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "../editor/HostWindow.h"
@@ -101,9 +101,7 @@ TEST (VstAudioThreadWrites, AllocateNothingAndTakeNoLockWithTheEditorClosedOrOpe
                         for (const int index : kind.indexes)
                         {
                             const float value = kind.value (round);
-                            const auto counts = callcounter::during ([&] { effect->setParameter (effect, index, value); });
-                            total.allocations += counts.allocations;
-                            total.locks += counts.locks;
+                            total += callcounter::during ([&] { effect->setParameter (effect, index, value); });
                             ++writes;
                         }
                     };
@@ -123,10 +121,11 @@ TEST (VstAudioThreadWrites, AllocateNothingAndTakeNoLockWithTheEditorClosedOrOpe
                 audio.join();
             }
 
-            std::printf ("%s, %s: %d writes on %d new audio threads, %ld allocations, %ld lock acquisitions\n",
-                         editorState, kind.what, writes, threadsPerKind, total.allocations, total.locks);
+            std::printf ("%s, %s: %d writes on %d new audio threads, %ld allocations, %ld lock acquisitions, %ld waits\n",
+                         editorState, kind.what, writes, threadsPerKind, total.allocations, total.locks, total.waits);
             EXPECT_EQ (total.allocations, 0);
             EXPECT_EQ (total.locks, 0);
+            EXPECT_EQ (total.waits, 0);
         }
 
         if (editorOpen)
@@ -156,15 +155,14 @@ TEST (VstAudioThreadWrites, AThreadFloodingPastTheQueuesRoomNeitherLocksNorAlloc
     {
         for (int n = 0; n < 20000; ++n)
         {
-            const auto counts = callcounter::during ([&] { effect->setParameter (effect, 141 + 142 * (n % 8), (float) (n / 8 % 8) / 7.0f); });
-            total.allocations += counts.allocations;
-            total.locks += counts.locks;
+            total += callcounter::during ([&] { effect->setParameter (effect, 141 + 142 * (n % 8), (float) (n / 8 % 8) / 7.0f); });
         }
     });
     writer.join();
 
     EXPECT_EQ (total.allocations, 0);
     EXPECT_EQ (total.locks, 0);
+    EXPECT_EQ (total.waits, 0) << "a writer never waits for the queue to have room";
     // Every track ends on its last switch, (19992 + t) / 8 % 8 = 3: a state saved now holds it.
     const auto chunk = vsthost::chunkOf (host);
     for (int t = 0; t < 8; ++t)

@@ -1,7 +1,7 @@
 // A host that writes a parameter inside its handler of the plugin's reports (a linked
 // parameter, a value written back), on its GUI thread inside an idle call and on its audio
 // thread inside a block: the write is only recorded there, for the plugin's own thread to
-// take in later; inside the handler it takes no lock and allocates nothing.
+// take in later; inside the handler it takes no lock, allocates nothing and never waits.
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "../editor/HostWindow.h"
@@ -36,7 +36,7 @@ TEST (VstReportWrites, AWriteInsideTheHostsHandlerOfAReportNeitherLocksNorAlloca
     host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
 
     const auto guiThread = std::this_thread::get_id();
-    std::atomic<long> locks { 0 }, allocations { 0 };
+    std::atomic<long> locks { 0 }, allocations { 0 }, waits { 0 };
     std::atomic<int> onGuiThread { 0 }, onAudioThread { 0 };
     host.onAutomate = [&] (int index, float)
     {
@@ -46,6 +46,7 @@ TEST (VstReportWrites, AWriteInsideTheHostsHandlerOfAReportNeitherLocksNorAlloca
         const auto counts = callcounter::during ([&] { effect->setParameter (effect, 1135, 0.5f); });
         locks += counts.locks;
         allocations += counts.allocations;
+        waits += counts.waits;
         ++(std::this_thread::get_id() == guiThread ? onGuiThread : onAudioThread);
     };
 
@@ -79,9 +80,10 @@ TEST (VstReportWrites, AWriteInsideTheHostsHandlerOfAReportNeitherLocksNorAlloca
     host.dispatch (effEditClose);
 
     EXPECT_TRUE (heardOnBoth) << onGuiThread.load() << " reports in idle calls, " << onAudioThread.load() << " in blocks";
-    std::printf ("writes inside reports: %d on the GUI thread, %d on the audio thread; %ld locks, %ld allocations\n",
-                 onGuiThread.load(), onAudioThread.load(), locks.load(), allocations.load());
+    std::printf ("writes inside reports: %d on the GUI thread, %d on the audio thread; %ld locks, %ld allocations, %ld waits\n",
+                 onGuiThread.load(), onAudioThread.load(), locks.load(), allocations.load(), waits.load());
     EXPECT_EQ (locks.load(), 0);
     EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (waits.load(), 0);
     EXPECT_EQ (host.reportsInsideWrites.load(), 0) << "the plugin called the host back inside its write";
 }
