@@ -125,47 +125,62 @@ TEST (Solo, TeardownRightAfterASoloChangeIsClean)
         << kytest::threadCount() << " threads, " << threadsBefore << " before";
 }
 
+namespace
+{
+// The editor's writes stamped with times of the test's choosing, as a write taken in late
+// keeps the time it was made: the grouping is checked without waiting on a busy machine.
+struct TimedWrites : KyzanvellAudioProcessor
+{
+    void writeAt (std::uint32_t time, int index, float value)
+    {
+        const ScopedModelLock lock (*this);
+        changeTime_ = time; // the lock taken first stamped the real time; a nested one keeps this
+        setValueToValueTree (index, value);
+    }
+};
+
+// Undoes every step; returns how many there were.
+int undoAll (KyzanvellAudioProcessor& p)
+{
+    int steps = 0;
+    while (p.undoManager_->undo())
+        ++steps;
+    return steps;
+}
+} // namespace
+
 TEST (ProcessorTimers, EditsWithinSixtyMillisecondsAreOneUndoStep)
 {
-    // A loaded machine can stretch a 10 ms pause past the 60 ms window; such a run proves
-    // nothing either way, so it is repeated.
-    for (int attempt = 0; attempt < 5; ++attempt)
+    struct Case { const char* what; std::uint32_t gap; int writes; int steps; };
+    const Case cases[] = {
+        { "twenty edits 10 ms apart", 10, 20, 1 },
+        { "59 ms apart", 59, 3, 1 },
+        { "60 ms apart", 60, 3, 3 },
+        { "a second apart", 1000, 2, 2 },
+    };
+
+    TimedWrites p;
+    kytest::pumpMessages (100);
+    const auto before = allValues (p);
+    auto time = juce::Time::getMillisecondCounter();
+    for (const auto& c : cases)
     {
-        KyzanvellAudioProcessor p;
-        kytest::pumpMessages (100);
+        SCOPED_TRACE (c.what);
         p.undoManager_->clearUndoHistory();
-        const auto before = allValues (p);
-
-        double longestGap = 0.0;
-        auto last = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < 20; ++i)
-        {
-            p.setValueToValueTree (41 + (i % 8), 0.05f * (float) i);
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-            longestGap = std::max (longestGap, now - last);
-            last = now;
-            kytest::pumpMessages (10);
-        }
-        if (longestGap >= 45.0)
-            continue;
-
-        kytest::pumpMessages (150);
-        const auto afterBurst = allValues (p);
-
-        p.setValueToValueTree (60, 0.5f);
-        kytest::pumpMessages (100);
-        p.setValueToValueTree (61, 0.5f);
-        kytest::pumpMessages (100);
-
-        ASSERT_TRUE (p.undoManager_->undo());
-        ASSERT_TRUE (p.undoManager_->undo());
-        EXPECT_EQ (allValues (p), afterBurst) << "two edits 100 ms apart are two steps";
-        ASSERT_TRUE (p.undoManager_->undo());
-        EXPECT_EQ (allValues (p), before) << "the burst is one step";
-        EXPECT_FALSE (p.undoManager_->canUndo());
-        return;
+        time += 10000; // well after the last case's step
+        for (int i = 0; i < c.writes; ++i, time += c.gap)
+            p.writeAt (time, 41 + (i % 8), 0.05f * (float) (i + 1));
+        EXPECT_EQ (undoAll (p), c.steps);
+        EXPECT_EQ (allValues (p), before);
     }
-    GTEST_SKIP() << "the machine was too busy to keep edits 10 ms apart";
+
+    // The real clock: two edits 100 ms or more apart, however busy the machine, are two steps.
+    p.undoManager_->clearUndoHistory();
+    p.setValueToValueTree (60, 0.5f);
+    kytest::pumpMessages (100);
+    p.setValueToValueTree (61, 0.5f);
+    EXPECT_EQ (undoAll (p), 2);
+    EXPECT_EQ (allValues (p), before);
 }
 
 TEST (ProcessorTimers, PresetNameGetsAStarOnceAfterAnEdit)
