@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "RealMouse.h"
+#include "HeldEditor.h"
 #include "TestHelpers.h"
 #include "LookTestHelpers.h"
 
@@ -14,23 +12,16 @@ struct ShownEditor
 {
     ShownEditor (int width, int height)
     {
-        processor.windowWidth_ = 0;
-        editor.reset (dynamic_cast<KyzanvellAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        kymouse::showOnScreen (*editor, { 20, 20 });
         editor->setSize (width, height);
         kymouse::moveTo (juce::Point<int> (1900, 1180));
         kytest::pumpMessages (100);
     }
 
-    ~ShownEditor()
-    {
-        editor->dialogs_.dismissAll();
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
+    ~ShownEditor() { editor->dialogs_.dismissAll(); }
 
     KyzanvellAudioProcessor processor;
-    std::unique_ptr<KyzanvellAudioProcessorEditor> editor;
+    const bool defaultSize = [this] { processor.windowWidth_ = 0; return true; }(); // no stored width
+    HeldEditor<> editor { processor, true, { 20, 20 } };
 };
 
 // The open box or browser panel (an alert window, or the component holding a file browser),

@@ -13,7 +13,7 @@
 #include "KyStateFormat.h"
 #include "KyX11Clipboard.h"
 #include "PluginEditorBase.h"
-#include "RealMouse.h"
+#include "HeldEditor.h"
 #include "XClipboardReader.h"
 
 using namespace kycmd;
@@ -386,28 +386,7 @@ TEST (EditorNoteWindow, OpensOnTheDesktopWithTheStoredSetsAndClosesWithItsButton
 // The editor as a host opens it: its controls report to the commands it owns.
 namespace
 {
-struct ShownEditor
-{
-    explicit ShownEditor (KyzanvellAudioProcessor& p) : processor (p)
-    {
-        editor.reset (dynamic_cast<PluginEditorBase*> (processor.createEditorIfNeeded()));
-        if (editor != nullptr)
-            kymouse::showOnScreen (*editor, { 100, 100 });
-    }
-
-    ~ShownEditor()
-    {
-        kymouse::moveTo (juce::Point<int> (1900, 1180));
-        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
-        if (editor != nullptr)
-            processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    KyzanvellAudioProcessor& processor;
-
-    std::unique_ptr<PluginEditorBase> editor;
-};
+using ShownEditor = HeldEditor<PluginEditorBase>;
 
 juce::Component* findById (juce::Component& parent, const juce::String& id)
 {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "RealMouse.h"
+#include "HeldEditor.h"
 #include "TestHelpers.h"
 #include <atomic>
 #include <thread>
@@ -87,10 +85,8 @@ TEST (EditorScreenshots, WholeEditorWithAPatternPlaying)
     processor.prepareToPlay (44100.0, 512);
     makePattern (processor);
 
-    std::unique_ptr<KyzanvellAudioProcessorEditor> editor (
-        dynamic_cast<KyzanvellAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-    ASSERT_NE (editor, nullptr);
-    kymouse::showOnScreen (*editor, { 20, 20 });
+    HeldEditor<> editor (processor, true, { 20, 20 });
+    ASSERT_NE (editor.get(), nullptr);
     kymouse::moveTo (juce::Point<int> (1900, 1180));
 
     double ppq = 0.0;
@@ -107,7 +103,6 @@ TEST (EditorScreenshots, WholeEditorWithAPatternPlaying)
         EXPECT_EQ (image.getPixelAt (w / 2, editor->guiMain_->trackAreaBounds_.getY() + 2).getARGB(), 0xff3f3f3fu);
     }
 
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
+    editor.close();
     processor.setPlayHead (nullptr);
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include "PluginEditor.h"
-#include "PluginProcessor.h"
-#include "RealMouse.h"
+#include "HeldEditor.h"
 #include "TestHelpers.h"
 
 // The root panel's ties between the track strips and the rest of the editor, driven as a
@@ -11,21 +9,6 @@ namespace
 {
 struct EditorOnScreen
 {
-    EditorOnScreen()
-    {
-        processor.windowWidth_ = 0;
-        editor.reset (dynamic_cast<KyzanvellAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        kymouse::showOnScreen (*editor, { 40, 40 });
-    }
-
-    ~EditorOnScreen()
-    {
-        kymouse::moveTo (juce::Point<int> (1900, 1180));
-        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
     float value (const juce::String& id) const
     {
         auto* p = processor.apvts_->getParameter (id);
@@ -42,7 +25,8 @@ struct EditorOnScreen
     KyZAN_GuiMain& root() { return *editor->guiMain_; }
 
     KyzanvellAudioProcessor processor;
-    std::unique_ptr<KyzanvellAudioProcessorEditor> editor;
+    const bool defaultSize = [this] { processor.windowWidth_ = 0; return true; }(); // no stored width
+    HeldEditor<> editor { processor, true, { 40, 40 } };
 };
 
 template <typename Items>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "PluginEditor.h"
 #include "PluginProcessor.h"
+#include "HeldEditor.h"
 #include "RealMouse.h"
 #include "TestHelpers.h"
 #include "XReadAhead.h"
@@ -11,32 +12,6 @@
 namespace
 {
 using Rect = juce::Rectangle<int>;
-
-struct OpenEditor
-{
-    explicit OpenEditor (KyzanvellAudioProcessor& p, bool onScreen = true) : processor (p)
-    {
-        editor.reset (dynamic_cast<KyzanvellAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-        if (editor != nullptr && onScreen)
-            kymouse::showOnScreen (*editor, { 100, 100 });
-    }
-
-    ~OpenEditor()
-    {
-        kymouse::moveTo (juce::Point<int> (1900, 1180));
-        // As a host's wrapper does: the processor lets go of its editor before it is deleted.
-        if (editor != nullptr)
-            processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    KyzanvellAudioProcessor& processor;
-
-    KyzanvellAudioProcessorEditor* operator->() const { return editor.get(); }
-    KyzanvellAudioProcessorEditor& operator*() const { return *editor; }
-
-    std::unique_ptr<KyzanvellAudioProcessorEditor> editor;
-};
 
 // Drags the resize corner with the real pointer by an offset in screen pixels (the corner
 // moves under the pointer as the window grows, so the path is fixed on the screen).
@@ -98,7 +73,7 @@ constexpr double fewestMsBeforeStoring = PluginEditorBase::sizeMemoryDelayMs - 2
 TEST (EditorWindow, LaysOutEveryPartAtTheDefaultSize)
 {
     KyzanvellAudioProcessor processor;
-    OpenEditor editor (processor);
+    HeldEditor<> editor (processor);
     ASSERT_NE (editor.editor, nullptr);
     ASSERT_EQ (editor->getBounds().getWidth(), 882);
     ASSERT_EQ (editor->getHeight(), 329);
@@ -154,7 +129,7 @@ TEST (EditorWindow, LaysOutEveryPartAtTheDefaultSize)
 TEST (EditorWindow, EngineChainStepsReachTheChainerUnits)
 {
     KyzanvellAudioProcessor processor;
-    OpenEditor editor (processor, false);
+    HeldEditor<> editor (processor, false);
     auto& units = editor->guiMain_->upperPanel_->chainerLfoMain_->blockChainerMain_->units_;
     ASSERT_EQ (units.size(), 8);
 
@@ -176,7 +151,7 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
     processor.windowHeight_ = 0;
     {
         const auto openedAt = nowMs();
-        OpenEditor editor (processor);
+        HeldEditor<> editor (processor);
         ResizeClock clock (*editor);
         EXPECT_GE (waitUntilStored (processor, 882, openedAt), fewestMsBeforeStoring) << "stored before the delay";
         EXPECT_EQ (processor.windowWidth_, 882);
@@ -215,7 +190,7 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
         EXPECT_EQ (processor.windowHeight_, 373);
     }
 
-    OpenEditor reopened (processor, false);
+    HeldEditor<> reopened (processor, false);
     EXPECT_EQ (reopened->getWidth(), 1000);
     EXPECT_EQ (reopened->getHeight(), 373);
 }
@@ -228,7 +203,7 @@ TEST (EditorWindow, RemembersItsSizeAfterResizesWithTheCorner)
 TEST (EditorWindow, FollowsAResizeOfItsWindowWhoseNoticeWasReadAhead)
 {
     KyzanvellAudioProcessor p;
-    OpenEditor e (p);
+    HeldEditor<> e (p);
     ASSERT_TRUE (e.editor != nullptr && e->getPeer() != nullptr);
     kytest::pumpMessages (200);
     const int width = e->getWidth();
@@ -259,7 +234,7 @@ TEST (EditorWindow, RememberedSizeIsKeptInsideTheLimitsAndRatio)
         KyzanvellAudioProcessor processor;
         processor.windowWidth_ = c.width;
         processor.windowHeight_ = c.height;
-        OpenEditor editor (processor, false);
+        HeldEditor<> editor (processor, false);
         EXPECT_EQ (editor->getWidth(), c.expectedWidth) << c.width << " x " << c.height;
         EXPECT_EQ (editor->getHeight(), c.expectedHeight) << c.width << " x " << c.height;
     }
@@ -268,21 +243,26 @@ TEST (EditorWindow, RememberedSizeIsKeptInsideTheLimitsAndRatio)
 TEST (EditorWindow, TooltipBarShowsTheTipUnderTheRealPointer)
 {
     KyzanvellAudioProcessor processor;
-    OpenEditor editor (processor);
+    HeldEditor<> editor (processor);
     auto& menu = editor->guiMain_->pluginMenuPanel_->menuButton_;
 
-    kymouse::moveTo (menu, menu.getLocalBounds().getCentre());
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText() == "plugin menu"; }));
+    // Onto the button and off it as a hand moves, a few pixels at a time: the bar follows the
+    // framework's last move heard, which a busy machine hands it late.
+    const auto centre = menu.getLocalBounds().getCentre();
+    kymouse::glide (menu, centre + juce::Point<int> (-12, 0), centre, 4);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText() == "plugin menu"; }))
+        << editor->tooltipBar_.getText();
 
     // The header's lettering has no tooltip: the bar empties.
-    kymouse::moveTo (*editor->guiMain_, { 4, 2 });
-    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText().isEmpty(); }));
+    kymouse::glide (*editor->guiMain_, { 16, 2 }, { 4, 2 }, 4);
+    EXPECT_TRUE (kytest::pumpUntil ([&] { return editor->tooltipBar_.getText().isEmpty(); }))
+        << editor->tooltipBar_.getText();
 }
 
 TEST (EditorWindow, StepCountChangeReachesTheMultiSliderColumns)
 {
     KyzanvellAudioProcessor processor;
-    OpenEditor editor (processor, false);
+    HeldEditor<> editor (processor, false);
 
     // What a block's step-count combo reports: its name and the chosen "Size 5".
     juce::ComboBox sizeCombo ("trk3block2");
@@ -331,7 +311,7 @@ TEST (EditorWindow, OpensAndPaintsWithAndWithoutOpenGL)
     {
         KyzanvellAudioProcessor processor;
         processor.isOpenGLOn_ = openGL;
-        OpenEditor editor (processor);
+        HeldEditor<> editor (processor);
         EXPECT_EQ (editor->openGLContext_.isAttached(), openGL);
         EXPECT_EQ (editor->getRenderingEngines().strings.getLast(), "OpenGL Renderer");
 

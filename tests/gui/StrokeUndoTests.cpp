@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 #include "KyBlockChainer_GridUnit.h"
 #include "KyChainerSeqMode_MsliderUnit.h"
-#include "PluginEditor.h"
+#include "HeldEditor.h"
 #include "PanelFixture.h"
-#include "RealMouse.h"
 #include <map>
 
 // One press, one undo step: a stroke drawn with the real pointer over a multi-slider row or
@@ -214,16 +213,15 @@ TEST (OneStrokeOneUndoStep, AKnobDragCutOffByTheEditorsCloseLeavesNoUndoStepOpen
     {
         SCOPED_TRACE (swing ? "swing knob" : "random-range knob");
         kypanel::PanelFixture fx;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (fx.processor.createEditorIfNeeded());
-        auto* ours = dynamic_cast<KyzanvellAudioProcessorEditor*> (editor.get());
-        ASSERT_NE (ours, nullptr);
         kymouse::moveTo ({ 5, 5 });
-        kymouse::showOnScreen (*editor, { 100, 100 });
+        // However the test ends, the editor is closed as a host's wrapper closes it.
+        HeldEditor<> editor (fx.processor);
+        ASSERT_NE (editor.get(), nullptr);
         fx.pump (150);
         fx.processor.undoManager_->clearUndoHistory();
         fx.resetCounts();
 
-        auto& upper = *ours->guiMain_->upperPanel_;
+        auto& upper = *editor->guiMain_->upperPanel_;
         juce::Slider& knob = swing ? upper.chainerLfoMain_->swingPanel_->amountKnob_ : upper.msliderMain_->rndRangeKnob_;
         const juce::String knobId (swing ? "swg_amt" : "msldr_rndrange");
         ASSERT_TRUE (knob.isShowing());
@@ -233,9 +231,9 @@ TEST (OneStrokeOneUndoStep, AKnobDragCutOffByTheEditorsCloseLeavesNoUndoStepOpen
         kymouse::moveTo (knob, centre);
         kymouse::press();
         kymouse::glide (knob, centre, centre + juce::Point<int> (0, -12), 6);
-        ASSERT_EQ (fx.gestureBegins (knobId), 1);
-        fx.processor.editorBeingDeleted (editor.get());
-        editor.reset();
+        // The X server and the message loop reach the drag late on a busy machine.
+        ASSERT_TRUE (kytest::pumpUntil ([&] { return fx.gestureBegins (knobId) == 1; })) << fx.gestureBegins (knobId);
+        editor.close (false);
         kymouse::release();
         fx.pump (100);
         {
