@@ -151,6 +151,32 @@ void Window::focusHost()
     }
 }
 
+namespace
+{
+::Window focusedWindow (Display* d)
+{
+    ::Window focus = None;
+    int revertTo = 0;
+    XGetInputFocus (d, &focus, &revertTo);
+    return focus;
+}
+} // namespace
+
+bool Window::pluginHasFocus() const
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return false;
+    const auto plugin = pluginWindowIn (d, window);
+    return plugin != None && focusedWindow (d) == plugin;
+}
+
+bool Window::hostHasFocus() const
+{
+    auto* d = static_cast<Display*> (display);
+    return d != nullptr && focusedWindow (d) == window;
+}
+
 void Window::exposePlugin()
 {
     auto* d = static_cast<Display*> (display);

@@ -36,6 +36,10 @@ public:
     // Takes the keyboard focus to the host window itself, away from the plugin's window, as
     // a host does when it handles a click or raises a window of its own.
     void focusHost();
+    // Whether the X server has the keyboard focus on the plugin's window (else elsewhere).
+    bool pluginHasFocus() const;
+    // Whether it has it on the host window itself.
+    bool hostHasFocus() const;
 
     // Asks the plugin's window inside the host window to paint all of itself again (an
     // expose event, as when a window that covered it goes away).

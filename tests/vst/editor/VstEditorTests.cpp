@@ -1673,6 +1673,19 @@ namespace
 // The middle of track 2's instrument name label in the editor at its default size (it spans
 // (768, 247, 28, 15)).
 constexpr int track2NameX = 782, track2NameY = 254;
+
+// Moves the keyboard focus as a host does, and idles until the X server holds it there and
+// the plugin has had idle calls to hear of the change.
+void moveFocus (Host& host, hostwindow::Window& window, bool toPlugin)
+{
+    if (toPlugin)
+        window.focusPlugin();
+    else
+        window.focusHost();
+    EXPECT_TRUE (idleUntil (host, window, [&] { return toPlugin ? window.pluginHasFocus() : window.hostHasFocus(); }))
+        << "the focus did not reach the " << (toPlugin ? "plugin's window" : "host window");
+    idle (host, window, 100);
+}
 } // namespace
 
 // A track's name box, opened with a click, keeps the keyboard whatever the host does with
@@ -1711,10 +1724,7 @@ TEST (VstEditorKeyboard, NameBoxKeepsTheKeyboardThroughTheHostsFocusChanges)
         const float gateBefore = effect->getParameter (effect, firstGate);
 
         if (c.hostTakesFocusBeforeTheLabel)
-        {
-            e.window.focusHost();
-            idle (e.host, e.window, 1000);
-        }
+            moveFocus (e.host, e.window, false);
         // The box is open once the label's area shows it (its text selected).
         const auto beforeBox = editorPixels (e.window, e.width, e.height);
         const auto labelAreaChanged = [&]
@@ -1731,10 +1741,8 @@ TEST (VstEditorKeyboard, NameBoxKeepsTheKeyboardThroughTheHostsFocusChanges)
         idle (e.host, e.window, 300);
         if (! c.hostTakesFocusBeforeTheLabel)
         {
-            e.window.focusHost();
-            idle (e.host, e.window, 1000);
-            e.window.focusPlugin();
-            idle (e.host, e.window, 1000);
+            moveFocus (e.host, e.window, false);
+            moveFocus (e.host, e.window, true);
         }
 
         const int noticesBefore = e.host.displayUpdates;
