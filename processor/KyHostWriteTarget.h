@@ -23,12 +23,17 @@ public:
     // the VST2 host opcodes number them).
     enum class Notice { value = 0, gestureBegin = 43, gestureEnd = 44 };
     // Marks a notice (any thread; no lock, allocation or wait): the framework client's
-    // reports and gestures, of the model's own changes too, unless the host gave the value.
+    // reports and gestures.
     virtual void markForHost (int index, Notice notice) noexcept = 0;
-    // Inside the host's idle and audio calls only: tells the host what is marked, each
-    // parameter's gesture begin, value and end in that order.
-    using Tell = void (*) (void* context, int index, Notice notice, float value);
-    virtual void tellHost (Tell tell, void* context) noexcept = 0;
+    // Inside the host's idle and audio calls only, one thread at a time: hands over what waits
+    // to be told, in order, at most room notices (what does not fit waits for the next call).
+    struct Told
+    {
+        int index;
+        Notice notice;
+        float value;
+    };
+    virtual int takeTold (Told* into, int room) noexcept = 0;
 
     // The state the host saves (effGetChunk).
     virtual void writeState (std::vector<char>& into) = 0;

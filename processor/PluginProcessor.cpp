@@ -94,6 +94,8 @@ KyzanvellAudioProcessor::KyzanvellAudioProcessor()
         makeMyParamState();
     }
 
+    for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+        heard_[(size_t) i] = parameter (i)->getValue(); // what the host reads when it loads the effect
     engine_->paramIds_ = paramIdentifiers_;
     engine_->numTrkSnapshotParams_ = numTrkSnapshotParams_;
     engine_->numBcSnapshotParams_ = numBcSnapshotParams_;
@@ -193,6 +195,7 @@ void KyzanvellAudioProcessor::hostWrite (int index, float value)
     if (engine_ != nullptr)
         engine_->parameterChanged (paramIds_.getReference (index), param->convertFrom0to1 (normalised));
     recordWrite (index, normalised, WriteRoad::entry);
+    heard_[(size_t) index].store (normalised, std::memory_order_release);
 }
 
 bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
@@ -201,10 +204,10 @@ bool KyzanvellAudioProcessor::hostWriteText (int index, const char* text)
     if (param == nullptr)
         return false;
 
-    // The text read as the parameter reads it, in range units; a text that reads as no
-    // number is dropped like a value that is none.
+    // The text read in place as the parameter reads it, in range units; a text that reads as
+    // no number is dropped like a value that is none.
     if (startsWithNumber (text))
-        if (const float rangeValue = juce::String::fromUTF8 (text).getFloatValue(); ! std::isnan (rangeValue))
+        if (const auto rangeValue = (float) juce::CharacterFunctions::getDoubleValue (juce::CharPointer_UTF8 (text)); ! std::isnan (rangeValue))
             hostWrite (index, param->convertTo0to1 (rangeValue));
     return true;
 }
@@ -232,48 +235,70 @@ void KyzanvellAudioProcessor::wakeTaker() noexcept
 
 namespace
 {
-constexpr std::uint64_t valueMark = std::uint64_t { 1 } << 32, beginMark = valueMark << 1, endMark = valueMark << 2;
+constexpr std::uint32_t valueMark = 0x80000000u;
 }
 
 void KyzanvellAudioProcessor::markForHost (int index, Notice notice) noexcept
 {
-    if (index < 0 || index >= KyZAN_ParamProfile::numParams || (holdsModelLock() && hostGaveValue_))
+    if (index < 0 || index >= KyZAN_ParamProfile::numParams)
         return;
 
-    auto& mark = toTell_[(size_t) index];
     if (notice == Notice::value)
-    {
-        // With the place of the parameter's last write: a later write of it (the host's own)
-        // is not told back.
-        const auto place = placeOf (written_[(size_t) index].load (std::memory_order_acquire));
-        auto seen = mark.load (std::memory_order_relaxed);
-        while (! mark.compare_exchange_weak (seen, (seen & (beginMark | endMark)) | valueMark | place,
-                                             std::memory_order_acq_rel, std::memory_order_relaxed))
-        {
-        }
-    }
+        toTell_[(size_t) index].fetch_or (valueMark, std::memory_order_acq_rel);
     else
-    {
-        mark.fetch_or (notice == Notice::gestureBegin ? beginMark : endMark, std::memory_order_acq_rel);
-    }
+        toTell_[(size_t) index].fetch_add (1, std::memory_order_acq_rel);
     tellWaiting_.store (true, std::memory_order_release);
 }
 
-void KyzanvellAudioProcessor::tellHost (Tell tell, void* context) noexcept
+int KyzanvellAudioProcessor::takeTold (Told* into, int room) noexcept
 {
+    int count = 0;
     if (! tellWaiting_.exchange (false, std::memory_order_acq_rel))
-        return;
+        return count;
 
+    const auto tell = [&] (int index, Notice notice, float value) { into[count++] = { index, notice, value }; };
     for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
     {
-        const auto mark = toTell_[(size_t) i].exchange (0, std::memory_order_acq_rel);
-        if ((mark & beginMark) != 0)
-            tell (context, i, Notice::gestureBegin, 0.0f);
-        if ((mark & valueMark) != 0 && placeOf (written_[(size_t) i].load (std::memory_order_acquire)) == (std::uint32_t) mark)
-            tell (context, i, Notice::value, parameter (i)->getValue());
-        if ((mark & endMark) != 0)
-            tell (context, i, Notice::gestureEnd, 0.0f);
+        auto mark = toTell_[(size_t) i].exchange (0, std::memory_order_acq_rel);
+        if (count == 0 && (int) (mark & ~valueMark) + 1 > room) // whole gestures beyond one call's room go
+            mark -= ((mark & ~valueMark) - (std::uint32_t) room + 2) & ~1u;
+        if (mark != 0 && count + (int) (mark & ~valueMark) + 1 > room)
+        {
+            // Put back for the next call, before whatever was marked since.
+            toTell_[(size_t) i].fetch_add (mark & ~valueMark, std::memory_order_acq_rel);
+            toTell_[(size_t) i].fetch_or (mark & valueMark, std::memory_order_acq_rel);
+            tellWaiting_.store (true, std::memory_order_release);
+            mark = 0;
+        }
+        if (mark == 0)
+            continue;
+
+        // The value the parameter holds, unless the host wrote a later one itself; only when it
+        // differs from what the host last heard.
+        const auto tellValue = [&]
+        {
+            if ((mark & valueMark) == 0
+                || (writeWaits (i) && ! throughParameterOf (written_[(size_t) i].load (std::memory_order_acquire))))
+                return;
+            const float value = parameter (i)->getValue();
+            if (heard_[(size_t) i].exchange (value, std::memory_order_acq_rel) != value)
+                tell (i, Notice::value, value);
+        };
+        // The gestures in the order made, the value inside the last one begun (before a lone end).
+        const auto gestures = mark & ~valueMark;
+        bool& open = gestureOpen_[(size_t) i];
+        const bool valueFirst = gestures == 0 || (gestures == 1 && open);
+        if (valueFirst)
+            tellValue();
+        for (std::uint32_t k = 0; k < gestures; ++k)
+        {
+            open = ! open;
+            tell (i, open ? Notice::gestureBegin : Notice::gestureEnd, 0.0f);
+            if (open && k + 2 >= gestures && ! valueFirst)
+                tellValue();
+        }
     }
+    return count;
 }
 
 void KyzanvellAudioProcessor::writeState (std::vector<char>& into)
@@ -297,6 +322,9 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoa
     const auto seq = nextSeq_.fetch_add (1, std::memory_order_acq_rel) + 1;
     const auto time = juce::Time::getMillisecondCounter();
     const bool throughParameter = road == WriteRoad::parameter;
+    const int switched = switchedUnit (index);
+    if (switched >= 0)
+        noteLostSwitch (switched, index);
 
     // The parameter's last write: its time first, so that a reader that finds the value's
     // place finds the time of that write or of a later one.
@@ -306,8 +334,12 @@ void KyzanvellAudioProcessor::recordWrite (int index, float normalised, WriteRoa
     // Into the queue; once it was found full, written_ alone holds the write until the
     // holder has taken those in (no later write may go ahead of it through the queue).
     const auto state = overflow_.fetch_add (2, std::memory_order_acq_rel);
-    if ((state & 1) == 0 && ! changes_.push ({ index, normalised, seq, time, throughParameter }))
+    if ((state & 1) != 0 || ! changes_.push ({ index, normalised, seq, time, throughParameter }))
+    {
         overflow_.fetch_or (1, std::memory_order_acq_rel);
+        if (switched >= 0)
+            lastKeptSwitch_[(size_t) switched].store (seq, std::memory_order_release);
+    }
     overflow_.fetch_sub (2, std::memory_order_acq_rel);
 
     wakeTaker();
@@ -444,30 +476,37 @@ void KyzanvellAudioProcessor::takeInRecordedWrite (const KyParamChangeRing::Chan
         requestNewUndoStep();
 
     // The parameter shows the last write of it, never an earlier one: a write made through
-    // the parameter set it already; a host's is shown and not told back to the host. The engine, which took every write as it came, ends at
-    // the same one.
-    // A value within a millionth of the model's is the model's: hosts keep values as
-    // rounded text and send them back so.
+    // the parameter set it already; a host's is shown as a value the host gave. The engine,
+    // which took every write as it came, ends at the same one. A value within a millionth of
+    // the model's is the model's: hosts keep values as rounded text and send them back so.
     const float model = modelValue (change.index);
     const float value = std::abs (change.value - model) < 1.0e-6f ? model : change.value;
-    auto* param = parameter (change.index);
-    if (placeOf (written_[i].load (std::memory_order_acquire)) == (std::uint32_t) change.seq)
+    const bool last = placeOf (written_[i].load (std::memory_order_acquire)) == (std::uint32_t) change.seq;
+    // An edit made while a lost switch of its unit was in force lands nowhere: the parameter
+    // keeps the model's value and the host hears it.
+    const bool lost = madeInLostSnapshot (change.index, change.seq);
+    if (last && ! lost)
     {
-        if (change.throughParameter || param->getValue() == value)
-            engine_->parameterChanged (paramIds_.getReference (change.index), param->convertFrom0to1 (value));
-        else
+        if (! change.throughParameter)
         {
             const juce::ScopedValueSetter<bool> given (hostGaveValue_, true);
             showValue (change.index, value);
         }
+        engine_->parameterChanged (paramIds_.getReference (change.index), parameter (change.index)->convertFrom0to1 (value));
     }
 
     applied_[i].store (change.seq, std::memory_order_release);
-    takeValue (change.index, value);
+    if (lost && last)
+        showValue (change.index, model);
+    else if (! lost)
+        takeValue (change.index, value);
+    // The selector's last write is in: what it chose holds from here on.
+    if (const int unit = switchedUnit (change.index); unit >= 0 && last)
+        lostSwitchFrom_[(size_t) unit].store (0, std::memory_order_release);
 
-    // The engine switched when the write was made; the model's recall reached whatever
+    // The engine took the write when it was made; the model's recall reached whatever
     // snapshot the engine was on by now.
-    if (isSelector (change.index))
+    if (lost || isSelector (change.index))
         realignEngine();
 }
 
@@ -491,12 +530,19 @@ void KyzanvellAudioProcessor::setParameterAsHolder (int index, float value)
         return; // a write of it waits: that write sets the parameter (or did already)
     }
 
-    if (parameter (index)->getValue() != value)
-        showValue (index, value);
+    showValue (index, value);
 }
 
 void KyzanvellAudioProcessor::showValue (int index, float value)
 {
+    // Told also when the parameter shows the value already: a write of the host's it replaced
+    // may have left the host another.
+    if (hostGaveValue_)
+        heard_[(size_t) index].store (value, std::memory_order_release);
+    else
+        markForHost (index, Notice::value);
+    if (parameter (index)->getValue() == value)
+        return;
     const juce::ScopedValueSetter<bool> own (writingAsHolder_, true);
     parameter (index)->setValueNotifyingHost (value);
 }
@@ -514,6 +560,38 @@ bool KyzanvellAudioProcessor::isSelector (int index) const noexcept
 {
     const auto route = routes_[(size_t) index].route;
     return route == ParamRoute::trkSnapshot || route == ParamRoute::bcSnapshot || route == ParamRoute::globalSnapshot;
+}
+
+int KyzanvellAudioProcessor::switchedUnit (int index) const noexcept
+{
+    const auto [route, unit] = routes_[(size_t) index];
+    return route == ParamRoute::trkSnapshot ? unit : route == ParamRoute::bcSnapshot ? 8 + unit : route == ParamRoute::globalSnapshot ? 16 : -1;
+}
+
+void KyzanvellAudioProcessor::noteLostSwitch (int unit, int index) noexcept
+{
+    // This write replaces the selector's last write kept out of the queue before it was taken
+    // in: the snapshot that write chose is lost from its place on.
+    const auto kept = lastKeptSwitch_[(size_t) unit].exchange (0, std::memory_order_acq_rel);
+    std::uint64_t none = 0;
+    if (kept > applied_[(size_t) index].load (std::memory_order_acquire))
+        lostSwitchFrom_[(size_t) unit].compare_exchange_strong (none, kept, std::memory_order_acq_rel);
+}
+
+bool KyzanvellAudioProcessor::madeInLostSnapshot (int index, std::uint64_t seq) const noexcept
+{
+    // Between a lost switch and the selector's last write, which is still to take in.
+    const auto inside = [this, seq] (int unit, int selector)
+    {
+        const auto from = lostSwitchFrom_[(size_t) unit].load (std::memory_order_acquire);
+        return from != 0 && seq > from && ! isAtOrAfter ((std::uint32_t) seq, placeOf (written_[(size_t) selector].load (std::memory_order_acquire)));
+    };
+    const int track = index / KyZAN_ParamProfile::paramsPerTrack, step = index % KyZAN_ParamProfile::paramsPerTrack;
+    const int chainer = (index - bcSnapshotBaseIndex_[0]) / KyZAN_ParamProfile::paramsPerChainer;
+    if (track < 8 && (step < numTrkSnapshotParams_ || index == trkSnapshotParamIndex_[track]))
+        return inside (16, KyZAN_ParamProfile::globalTrackSnapshotIndex) || (step < numTrkSnapshotParams_ && inside (track, trkSnapshotParamIndex_[track]));
+    return index >= bcSnapshotBaseIndex_[0] && chainer < 8 && index - bcSnapshotBaseIndex_[chainer] < numBcSnapshotParams_
+           && inside (8 + chainer, bcSnapshotParamIndex_[chainer]);
 }
 
 void KyzanvellAudioProcessor::runHandler (int index, float rangeValue)

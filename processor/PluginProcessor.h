@@ -19,18 +19,20 @@
 //
 // Thread contract (the one place it is written; other files and the README point here):
 // - The model lock (ScopedModelLock, recursive) guards the model: values, snapshot trees,
-//   names, the undo history. Any thread but an audio thread may hold it.
+//   track names, the undo history. Any thread but an audio thread may hold it. The preset
+//   name has a lock of its own.
 // - A write the holder does not make (a host's, a control's) is recorded with its place and
 //   time, with no lock, allocation or wait; the engine takes it at once. While the queue is
-//   full, each parameter keeps only its last such write.
+//   full, each parameter keeps only its last such write; the edits of a unit made while a
+//   switch of it lost so was in force land nowhere.
 // - The processor's own thread takes recorded writes in, in order, then realigns the engine;
 //   it frees the lock after the write that ends 10 ms of taking in. A state save takes in,
 //   on its own thread and at once, every write made before it.
 // - The holder's own write sets parameter and model together and replaces the recorded
 //   writes of it made before; a handler's during a take-in leaves a parameter whose
 //   recorded write waits to that write.
-// - Whatever the host is to hear (the holder's quiet writes, the client's reports, gestures
-//   and display notice) is marked and told only inside the host's idle and audio calls.
+// - The host hears, inside its idle and audio calls only, each parameter's value once it
+//   differs from what the host last wrote, gave or heard, and each gesture in the order made.
 // - Audio threads only record, play and tell.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
@@ -71,7 +73,7 @@ public:
     bool hostWriteText (int index, const char* text) override;
     bool hostReadBack (int index, float& value) const noexcept override;
     void markForHost (int index, Notice notice) noexcept override;
-    void tellHost (Tell tell, void* context) noexcept override;
+    int takeTold (Told* into, int room) noexcept override;
     void writeState (std::vector<char>& into) override;
     void effectClosing() override;
 
@@ -143,9 +145,9 @@ private:
     bool takeInRecordedWrites (double budgetMs, std::uint64_t until);
     void takeInRecordedWrite (const KyParamChangeRing::Change& change);
     // Holder: sets the parameter; outside a handler the write replaces the recorded writes
-    // of it made before; the host is told at its next call, unless it restores a state.
+    // of it made before.
     void setParameterAsHolder (int index, float value) override;
-    // Holder: sets a parameter as its own write; the host hears of it unless it gave it.
+    // Holder: the parameter shows the value; the host is to hear it, unless it gave it.
     void showValue (int index, float value);
     void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units.
@@ -160,6 +162,9 @@ private:
     };
     std::vector<RouteEntry> routes_;
     bool isSelector (int index) const noexcept;
+    // The snapshot unit a selector switches (tracks 0..7, chainers 8..15, 16 the global
+    // switch), or -1.
+    int switchedUnit (int index) const noexcept;
 
     // The recorded writes. Each write gets its place among all writes (nextSeq_). Per
     // parameter: written_ holds its last recorded write's value and road, writtenAt_ its
@@ -175,9 +180,18 @@ private:
     std::atomic<std::uint32_t> overflow_ { 0 };
     bool keptWritesWait_ = false; // holder: writes kept to written_ alone are still to take in
     std::vector<std::pair<std::uint64_t, int>> overflowWrites_; // holder's scratch
-    // Per parameter, what to tell the host (markForHost): bits 32, 33 and 34 for a value, a
-    // gesture's begin and its end; the low 32 bits, the place of the write whose value is told.
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> toTell_ {};
+    // Per switched unit: the place of its selector's last write kept out of the queue, and of
+    // a switch kept so that a later write replaced before it was taken in (0: none). Edits
+    // of the unit made from there until the selector's last write land nowhere.
+    std::array<std::atomic<std::uint64_t>, 17> lastKeptSwitch_ {}, lostSwitchFrom_ {};
+    void noteLostSwitch (int unit, int index) noexcept;
+    bool madeInLostSnapshot (int index, std::uint64_t seq) const noexcept;
+    // Per parameter, what waits to be told (markForHost): bit 31 its value, below it the
+    // number of its gestures' begins and ends, which alternate; what the host last wrote, gave
+    // or heard of it; and, the telling thread's, whether the host holds a gesture of it open.
+    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> toTell_ {};
+    std::array<std::atomic<float>, KyZAN_ParamProfile::numParams> heard_ {};
+    std::array<bool, KyZAN_ParamProfile::numParams> gestureOpen_ {};
     std::atomic<bool> tellWaiting_ { false };
     std::atomic<bool> takeInRequested_ { false };
     std::atomic<bool> takingIn_ { false };
@@ -185,7 +199,6 @@ private:
     bool insideTakeIn_ = false;        // holder: taking recorded writes in
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
     bool hostGaveValue_ = false;   // holder: it writes the host's values (no report)
-
 
     bool settingsSaved_ = false;
 

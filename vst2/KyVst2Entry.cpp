@@ -1,22 +1,14 @@
 // The module's VST2 entry points. Every effect is made by the framework's client
-// (KyJuceVst2Client.cpp); the entry points stand between the host and the client:
-// - setParameter and effString2Parameter go to the model, every write as the host made it,
-//   on whatever thread; getParameter answers a write the model has not taken in yet;
-// - the client calls the host through this entry, which keeps its parameter reports and
-//   gestures and its display notice for the host's next idle call (effEditIdle) or audio
-//   call (processReplacing, not the display notice): no thread of the plugin's own ever
-//   calls the host, so no host call waits for a host lock the plugin's thread waits in;
-// - effGetChunk hands the host a state this entry keeps until the next effGetChunk or
-//   effClose (the client frees its own copy two seconds after it was taken);
-// - effClose closes an open editor the way effEditClose does (the client's effClose deletes
-//   the editor without the guard it takes for effEditClose) and lets the model do the work
-//   of its close that may wait before the client deletes it under the message manager's lock.
+// (KyJuceVst2Client.cpp); the entry points stand between the host and the client, as the
+// README's "Hosts, threads and editors" says, under the thread contract at the top of
+// processor/PluginProcessor.h.
 
 #include <pluginterfaces/fst/fst.h>
 
 #include "KyHostWriteTarget.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -43,8 +35,10 @@ struct Effect
     std::atomic<KyHostWriteTarget*> target { nullptr };
     std::atomic<audioMasterCallback> host { nullptr };
     std::atomic<bool> editorOpen { false };
+    std::atomic<std::int64_t> lastIdle { 0 }; // when the host last idled the editor (steady clock, ms)
     std::atomic<bool> displayChanged { false };
     std::atomic<bool> telling { false }; // one thread tells the host at a time
+    std::vector<KyHostWriteTarget::Told> told; // what one call tells, made with the entry
     std::mutex chunkLock;
     std::vector<char> chunk;
     Effect* next = nullptr;
@@ -69,13 +63,16 @@ void add (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
     if (e == nullptr)
     {
         e = new Effect;
+        e->told.resize (4096);
         e->next = effects.load();
         effects = e;
     }
     e->host = host;
     e->target = target;
     e->editorOpen = false;
+    e->lastIdle = 0;
     e->displayChanged = false;
+    e->telling = false;
     e->effect = effect; // found from here on
 }
 
@@ -83,12 +80,14 @@ void add (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
 // for an effect it cannot find.
 thread_local audioMasterCallback hostOfThisCall = nullptr;
 
-void tell (void* context, int index, KyHostWriteTarget::Notice notice, float value)
+std::int64_t nowMs() noexcept
 {
-    auto* effect = static_cast<AEffect*> (context);
-    if (auto* e = find (effect))
-        e->host.load() (effect, (int) notice, index, 0, nullptr, value);
+    return std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// A host's audio call tells only when no idle call ran within this time: a host that idles
+// the editor hears everything on the thread it idles on, not on its real-time thread.
+constexpr std::int64_t idleGapMs = 1000;
 
 // Inside the host's idle or audio call: tells the host what waits for it, unless another
 // of its threads is doing so (the marks it leaves wait for the next call).
@@ -97,11 +96,17 @@ void tellHost (AEffect* effect, bool displayToo) noexcept
     auto* e = find (effect);
     if (e == nullptr || e->telling.exchange (true))
         return;
-    if (auto* target = e->target.load())
-        target->tellHost (&tell, effect);
-    if (displayToo && e->displayChanged.exchange (false))
-        e->host.load() (effect, hostUpdateDisplay, 0, 0, nullptr, 0.0f);
-    e->telling = false;
+    auto* target = e->target.load();
+    const int count = target != nullptr ? target->takeTold (e->told.data(), (int) e->told.size()) : 0;
+    // The model is not touched while the host handles a notice: a host may close the effect
+    // while this thread waits in its handler, and then hears nothing more of it.
+    const auto host = e->host.load();
+    for (int k = 0; k < count && e->effect.load() == effect; ++k)
+        host (effect, (int) e->told[(size_t) k].notice, e->told[(size_t) k].index, 0, nullptr, e->told[(size_t) k].value);
+    if (displayToo && e->effect.load() == effect && e->displayChanged.exchange (false))
+        host (effect, hostUpdateDisplay, 0, 0, nullptr, 0.0f);
+    if (e->effect.load() == effect)
+        e->telling = false;
 }
 
 // The host as the client sees it: its reports, gestures and display notice wait for the
@@ -145,7 +150,8 @@ float getParameterEntry (AEffect* effect, int index)
 void processReplacingEntry (AEffect* effect, float** inputs, float** outputs, int numSamples)
 {
     clientProcessReplacing.load() (effect, inputs, outputs, numSamples);
-    tellHost (effect, false);
+    if (auto* e = find (effect); e != nullptr && nowMs() - e->lastIdle.load() >= idleGapMs)
+        tellHost (effect, false);
 }
 
 t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt value, void* ptr, float opt)
@@ -173,7 +179,9 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
 
         case effEditIdle:
         {
+            e->lastIdle = nowMs();
             const auto result = client (effect, opcode, index, value, ptr, opt);
+            e->lastIdle = nowMs();
             tellHost (effect, true);
             return result;
         }

@@ -3,12 +3,16 @@
 // crash, no race report, state calls complete on return, and once the threads are done
 // the model and the engine agree.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "../common/HangWatchdog.h"
 #include "../processor/ModelTestHelpers.h"
 #include "TestHelpers.h"
 
@@ -394,4 +398,130 @@ TEST (Threads, SwitchEditPairsFromTwoHostThreadsLandInTheSnapshotsTheyFollow)
         }
     EXPECT_EQ (wrong, 0) << "values not in the snapshot their write followed";
     EXPECT_EQ (engineModelDifference (p), "");
+}
+
+namespace
+{
+// Track 1's writes ("t1_b1_v1" and its selector "trk1_ss") before and after 20,000 writes
+// of tracks 2 to 8, far more than the queue's 8192: of the writes made once it is full, each
+// parameter keeps only its last, so a switch a later one replaced is lost. An edit made on
+// the snapshot a lost switch chose lands there or nowhere; every other last write wins (a
+// switch stores the live values into the snapshot left and recalls the one chosen).
+constexpr int t1Velocity = 41, t1Selector = 141;
+struct TrackOneWrite
+{
+    int index;
+    float value;
+};
+constexpr TrackOneWrite edit (float value) { return { t1Velocity, value }; }
+constexpr TrackOneWrite switchTo (int snapshot) { return { t1Selector, (float) (snapshot - 1) / 7.0f }; }
+
+struct PastFullQueue
+{
+    const char* what;
+    std::vector<TrackOneWrite> before, after;
+    int endSnapshot;
+    // What snapshots 1 to 3 may hold at the end (the one in use: the live value).
+    std::array<std::vector<float>, 3> held;
+};
+
+constexpr float velocityDefault = 0.79f; // "t1_b1_v1" in a fresh instance
+
+const PastFullQueue pastFullQueueCases[] = {
+    { "the switch to 2 lost, then back to 1: the edit made on 2 lands nowhere",
+      { edit (0.25f) }, { switchTo (2), edit (0.5f), switchTo (1) },
+      1, { { { 0.25f }, { velocityDefault, 0.5f }, { velocityDefault } } } },
+    { "the switch to 2 lost, then on to 3: the edit made on 2 stays out of 1",
+      { edit (0.25f) }, { switchTo (2), edit (0.5f), switchTo (3) },
+      3, { { { 0.25f }, { velocityDefault, 0.5f }, { velocityDefault } } } },
+    { "the switch to 2 queued before the queue filled: the edit after it lands in 2",
+      { edit (0.25f), switchTo (2) }, { edit (0.5f), switchTo (1) },
+      1, { { { 0.25f }, { 0.5f }, { velocityDefault } } } },
+    { "a switch to 2 and an edit after it, both past the full queue: the last writes win",
+      { edit (0.25f) }, { switchTo (2), edit (0.5f) },
+      2, { { { 0.25f }, { 0.5f }, { velocityDefault } } } },
+    { "switches to 2 and 3 lost, the last to 2 kept: the edit after it lands in 2",
+      { edit (0.25f) }, { switchTo (2), switchTo (3), switchTo (2), edit (0.5f) },
+      2, { { { 0.25f }, { 0.5f }, { velocityDefault } } } },
+    { "an edit past the full queue, then a switch to 2: the edit lands in 1",
+      { edit (0.25f) }, { edit (0.5f), switchTo (2) },
+      2, { { { 0.5f }, { velocityDefault }, { velocityDefault } } } },
+};
+
+// Hears the parameters' reports as the framework's VST2 client does and marks them for the
+// host, as the module's entry does with the client's reports.
+struct ReportsToHost : juce::AudioProcessorListener
+{
+    explicit ReportsToHost (KyzanvellAudioProcessor& processor) : p (processor) { p.juce::AudioProcessor::addListener (this); }
+    ~ReportsToHost() override { p.juce::AudioProcessor::removeListener (this); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        p.markForHost (index, KyHostWriteTarget::Notice::value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    KyzanvellAudioProcessor& p;
+};
+} // namespace
+
+TEST (Threads, AnEditInASnapshotWhoseSwitchWasLostPastTheFullQueueNeverReachesAnotherSnapshot)
+{
+    for (const auto& c : pastFullQueueCases)
+    {
+        SCOPED_TRACE (c.what);
+        const kytest::HangWatchdog watchdog ("host writes while another thread holds the model lock", 120000);
+        KyzanvellAudioProcessor p;
+        ASSERT_NEAR (norm (p, t1Velocity), velocityDefault, 1.0e-6f);
+        const ReportsToHost reports (p);
+
+        // What the host holds of track 1's parameters: its own writes, then what it is told.
+        std::map<int, float> hostHolds { { t1Velocity, norm (p, t1Velocity) }, { t1Selector, norm (p, t1Selector) } };
+        const auto write = [&] (const TrackOneWrite& w)
+        {
+            p.hostWrite (w.index, w.value);
+            hostHolds[w.index] = w.value;
+        };
+
+        {
+            // The model lock held here (a host's write takes none), the processor takes nothing
+            // in until every write is recorded: the queue fills at the same write in every run.
+            const KyParamBase::ScopedModelLock lock (p);
+            std::thread host ([&]
+            {
+                for (const auto& w : c.before)
+                    write (w);
+                for (int n = 0; n < 20000; ++n)
+                    p.hostWrite (p.blkVeloParamIndex_[1 + n % 7] + (n / 7) % 96, (float) (n % 9) / 8.0f);
+                for (const auto& w : c.after)
+                    write (w);
+            });
+            host.join();
+        }
+        ASSERT_TRUE (kytest::settle (p));
+
+        EXPECT_EQ (p.currentTrkSnapshot_[0], c.endSnapshot - 1);
+        EXPECT_NEAR (p.modelValue (t1Selector), (float) (c.endSnapshot - 1) / 7.0f, 1.0e-6f);
+        const auto track1 = p.snapshotTrkTree_.getChild (0);
+        for (int s = 0; s < 3; ++s)
+        {
+            const bool live = s == c.endSnapshot - 1;
+            const auto node = track1.getChildWithName (snapName (s));
+            const float value = live ? p.modelValue (t1Velocity)
+                                     : KyParamBase::readSnapshotValue (node, p.paramIdentifiers_[t1Velocity]);
+            const auto& held = c.held[(size_t) s];
+            EXPECT_TRUE (std::any_of (held.begin(), held.end(), [value] (float v) { return std::abs (v - value) < 1.0e-6f; }))
+                << "snapshot " << s + 1 << (live ? " (live)" : "") << " holds " << value << ", expected "
+                << ::testing::PrintToString (held);
+        }
+        EXPECT_EQ (norm (p, t1Velocity), p.modelValue (t1Velocity)) << "the parameter answers another value than the model";
+        EXPECT_EQ (engineModelDifference (p), "");
+
+        // The host, told what waits for it, holds what the plugin holds.
+        std::vector<KyHostWriteTarget::Told> told (4096);
+        told.resize ((size_t) p.takeTold (told.data(), (int) told.size()));
+        for (const auto& [index, notice, value] : told)
+            if (notice == KyHostWriteTarget::Notice::value && hostHolds.count (index) != 0)
+                hostHolds[index] = value;
+        for (const auto& [index, value] : hostHolds)
+            EXPECT_EQ (value, norm (p, index)) << "the host holds another value of " << p.paramIds_[index].toStdString();
+    }
 }

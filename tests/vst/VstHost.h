@@ -35,6 +35,21 @@ struct MidiEventRecord
     unsigned char bytes[3];
 };
 
+// The host's call a report of the plugin's came inside, on the reporting thread.
+enum class HostCall { none, editIdle, processReplacing, other };
+
+// One report of the plugin's as the host received it: a value (audioMasterAutomate), a
+// gesture's begin or end (audioMasterBeginEdit, audioMasterEndEdit) or the display notice
+// (opcodeUpdateDisplay).
+struct Report
+{
+    int opcode = 0;
+    int index = 0;
+    float value = 0.0f;
+    std::thread::id thread;
+    HostCall inside = HostCall::none;
+};
+
 // The module a test loads: the one built with the tests, unless KYZAN_VST_MODULE_UNDER_TEST
 // names another build (to see a test fail against an older module).
 inline std::string moduleUnderTest (const char* builtModule)
@@ -83,6 +98,7 @@ public:
 
     t_fstPtrInt dispatch (int opcode, int index = 0, t_fstPtrInt value = 0, void* ptr = nullptr, float opt = 0.0f)
     {
+        const CallScope scope (opcode == effEditIdle ? HostCall::editIdle : HostCall::other);
         return effect->dispatcher (effect, opcode, index, value, ptr, opt);
     }
 
@@ -133,7 +149,10 @@ public:
         std::vector<float*> outPtrs;
         for (auto& o : outs)
             outPtrs.push_back (o.data());
-        effect->processReplacing (effect, nullptr, outPtrs.data(), numSamples);
+        {
+            const CallScope scope (HostCall::processReplacing);
+            effect->processReplacing (effect, nullptr, outPtrs.data(), numSamples);
+        }
         if (timeInfo.flags & kVstTransportPlaying)
         {
             timeInfo.samplePos += numSamples;
@@ -146,6 +165,7 @@ public:
     // a host may hold its own locks there, so the plugin must not call it back.
     void write (int index, float value)
     {
+        const CallScope scope (HostCall::other);
         insideWrite() = true;
         effect->setParameter (effect, index, value);
         insideWrite() = false;
@@ -174,11 +194,21 @@ public:
         return automatingThreads;
     }
 
+    // Every report of the plugin's (values, gestures, display notices), in the order the
+    // host received them.
+    std::vector<Report> reports()
+    {
+        const std::lock_guard<std::mutex> lock (automationMutex);
+        return record;
+    }
+
+    // Forgets the reports received so far (automated() and reports()).
     void clearAutomation()
     {
         const std::lock_guard<std::mutex> lock (automationMutex);
         automations.clear();
         automatingThreads.clear();
+        record.clear();
     }
 
     // Called on every audioMasterAutomate after it is counted, on the reporting thread (a
@@ -195,6 +225,34 @@ public:
     std::atomic<int> displayUpdates { 0 };
 
 private:
+    // The host's call under way on this thread; calls into the effect made in the test's own
+    // code (effect->setParameter) count as none.
+    static HostCall& currentCall()
+    {
+        static thread_local HostCall call = HostCall::none;
+        return call;
+    }
+
+    struct CallScope
+    {
+        explicit CallScope (HostCall call) : outer (std::exchange (currentCall(), call)) {}
+        ~CallScope() { currentCall() = outer; }
+        const HostCall outer;
+    };
+
+    void keep (int opcode, int index, float value)
+    {
+        if (! keepsRecords)
+            return;
+        const std::lock_guard<std::mutex> lock (automationMutex);
+        record.push_back ({ opcode, index, value, std::this_thread::get_id(), currentCall() });
+        if (opcode == audioMasterAutomate)
+        {
+            automations.emplace_back (index, value);
+            automatingThreads.push_back (std::this_thread::get_id());
+        }
+    }
+
     static bool& insideWrite()
     {
         static thread_local bool inside = false;
@@ -236,12 +294,7 @@ private:
                 {
                     if (insideWrite())
                         ++self->reportsInsideWrites;
-                    if (self->keepsRecords)
-                    {
-                        const std::lock_guard<std::mutex> lock (self->automationMutex);
-                        self->automations.emplace_back (index, opt);
-                        self->automatingThreads.push_back (std::this_thread::get_id());
-                    }
+                    self->keep (opcode, index, opt);
                     if (self->onAutomate)
                         self->onAutomate (index, opt);
                 }
@@ -258,9 +311,17 @@ private:
                         self->onSizeWindow (index, (int) value);
                 }
                 return 1;
+            case audioMasterBeginEdit:
+            case audioMasterEndEdit:
+                if (self != nullptr)
+                    self->keep (opcode, index, 0.0f);
+                return 0;
             case opcodeUpdateDisplay:
                 if (self != nullptr)
+                {
                     ++self->displayUpdates;
+                    self->keep (opcode, index, 0.0f);
+                }
                 return 1;
             default:
                 return 0;
@@ -271,6 +332,7 @@ private:
     std::mutex automationMutex;
     std::vector<std::pair<int, float>> automations;
     std::vector<std::thread::id> automatingThreads;
+    std::vector<Report> record;
     std::vector<VstMidiEvent> inEvents;
     std::vector<VstEvent*> inEventPointers;
     std::vector<char> eventsStorage;

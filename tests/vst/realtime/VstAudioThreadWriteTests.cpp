@@ -1,6 +1,7 @@
-// A host's setParameter on its audio thread, between the blocks it plays, with the editor
-// closed and open: inside the call the module allocates nothing, takes no lock and never
-// waits, on a thread it has seen before and on one it has not.
+// A host's setParameter and effString2Parameter on its audio thread, between the blocks it
+// plays, and on a thread of its own that plays none, with the editor closed and open: inside
+// the call the module allocates nothing, takes no lock and never waits, on a thread it has
+// seen before and on one it has not.
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "../editor/HostWindow.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <cstdio>
 #include <pthread.h>
@@ -23,6 +25,7 @@ struct WriteKind
     const char* what;
     std::vector<int> indexes;
     float (*value) (int round);
+    const char* (*text) (int round) = nullptr; // written as text (effString2Parameter) instead
 };
 
 const WriteKind writeKinds[] = {
@@ -32,14 +35,20 @@ const WriteKind writeKinds[] = {
     { "snapshot selector writes", { 141, 283 }, [] (int round) { return (float) (round % 8) / 7.0f; } },
     // "trk1_sl": on and off.
     { "solo writes", { 140 }, [] (int round) { return (float) (round % 2); } },
+    // In range units: a velocity, an output note, a selector's snapshot.
+    { "text writes of numbers", { 41, 421, 141 }, nullptr,
+      [] (int round) { return round % 2 == 0 ? "0.5" : " 1"; } },
+    // Dropped: no number.
+    { "text writes of no number", { 41, 141 }, nullptr,
+      [] (int round) { return round % 3 == 0 ? "abc" : (round % 3 == 1 ? "" : "-"); } },
 };
 
 constexpr int blockSize = 256;
 constexpr int roundsPerThread = 24;
 // Each kind is written from this many audio threads in turn, each new to the module: the
 // first writes a round before each of its blocks (its very first call is a write), the
-// others after.
-constexpr int threadsPerKind = 3;
+// others after; then from a host thread, new too, that plays no block.
+constexpr int audioThreadsPerKind = 3;
 } // namespace
 
 TEST (VstAudioThreadWrites, AllocateNothingAndTakeNoLockWithTheEditorClosedOrOpen)
@@ -89,43 +98,65 @@ TEST (VstAudioThreadWrites, AllocateNothingAndTakeNoLockWithTheEditorClosedOrOpe
         {
             SCOPED_TRACE (kind.what);
             callcounter::Counts total;
-            int writes = 0;
-            for (int t = 0; t < threadsPerKind; ++t)
+            int writes = 0, readBackWrong = 0;
+            for (int t = 0; t <= audioThreadsPerKind; ++t)
             {
+                const bool plays = t < audioThreadsPerKind;
                 std::atomic<bool> done { false };
-                std::thread audio ([&, t]
+                std::thread writer ([&, t]
                 {
-                    ::pthread_setname_np (::pthread_self(), "host audio");
+                    ::pthread_setname_np (::pthread_self(), plays ? "host audio" : "host worker");
                     const auto writeRound = [&] (int round)
                     {
                         for (const int index : kind.indexes)
                         {
-                            const float value = kind.value (round);
-                            total += callcounter::during ([&] { effect->setParameter (effect, index, value); });
+                            if (kind.text != nullptr)
+                            {
+                                auto* const text = const_cast<char*> (kind.text (round));
+                                const float before = effect->getParameter (effect, index);
+                                total += callcounter::during ([&]
+                                    { effect->dispatcher (effect, effString2Parameter, index, 0, text, 0.0f); });
+                                // The velocity's range is 0 to 1: a number text is its value, read back
+                                // at once; another text changes nothing.
+                                char* end = nullptr;
+                                const float number = std::strtof (text, &end);
+                                if (index == 41 && effect->getParameter (effect, index) != (end != text ? number : before))
+                                    ++readBackWrong;
+                            }
+                            else
+                            {
+                                const float value = kind.value (round);
+                                total += callcounter::during ([&] { effect->setParameter (effect, index, value); });
+                            }
                             ++writes;
                         }
                     };
                     for (int round = 0; round < roundsPerThread; ++round)
                     {
-                        if (t == 0)
+                        if (t == 0 || ! plays)
                             writeRound (round);
-                        host.process (blockSize);
-                        if (t != 0)
-                            writeRound (round);
+                        if (plays)
+                        {
+                            host.process (blockSize);
+                            if (t != 0)
+                                writeRound (round);
+                        }
                         std::this_thread::sleep_for (std::chrono::milliseconds (2));
                     }
                     done = true;
                 });
                 while (! done.load())
                     idle();
-                audio.join();
+                writer.join();
             }
 
-            std::printf ("%s, %s: %d writes on %d new audio threads, %ld allocations, %ld lock acquisitions, %ld waits\n",
-                         editorState, kind.what, writes, threadsPerKind, total.allocations, total.locks, total.waits);
+            std::printf ("%s, %s: %d writes on %d new audio threads and a host thread, %ld allocations, %ld lock "
+                         "acquisitions, %ld waits\n",
+                         editorState, kind.what, writes, audioThreadsPerKind, total.allocations, total.locks, total.waits);
             EXPECT_EQ (total.allocations, 0);
             EXPECT_EQ (total.locks, 0);
             EXPECT_EQ (total.waits, 0);
+            EXPECT_EQ (readBackWrong, 0) << "text writes of the velocity the host read back as another value";
         }
 
         if (editorOpen)

@@ -67,12 +67,13 @@ TEST (VstReportWrites, AWriteInsideTheHostsHandlerOfAReportNeitherLocksNorAlloca
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
     });
+    // The reports go out in the idle calls while the host makes them, in blocks once it stops.
     const bool heardOnBoth = vsthost::eventually ([&]
     {
         host.dispatch (effEditIdle);
         window.pumpEvents();
-        return onGuiThread.load() >= 5 && onAudioThread.load() >= 5;
-    }, 60000);
+        return onGuiThread.load() >= 5;
+    }, 60000) && vsthost::eventually ([&] { return onAudioThread.load() >= 5; }, 60000);
     stop = true;
     switcher.join();
     audio.join();
