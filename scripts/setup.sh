@@ -9,7 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxcb1-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev libxtst-dev libgl1-mesa-dri
     xvfb xauth openbox
-    valgrind
+    valgrind gdb
     ardour
 )
 

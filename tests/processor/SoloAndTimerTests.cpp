@@ -25,6 +25,19 @@ std::vector<float> solos (const KyzanvellAudioProcessor& p)
     return v;
 }
 
+// The editor's writes stamped with times of the test's choosing, as a write taken in late
+// keeps the time it was made: the solo guard and the undo grouping are checked without
+// waiting on a busy machine.
+struct TimedWrites : KyzanvellAudioProcessor
+{
+    void writeAt (std::uint32_t time, int index, float value)
+    {
+        const ScopedModelLock lock (*this);
+        changeTime_ = time; // the lock taken first stamped the real time; a nested one keeps this
+        setValueToValueTree (index, value);
+    }
+};
+
 // Waits until the solo guard of the previous change has ended.
 void waitForGuard (KyzanvellAudioProcessor& p)
 {
@@ -51,33 +64,48 @@ TEST (Solo, SoloOnIsExclusiveAndSoloOffUnmutesAll)
 
 TEST (Solo, GuardIgnoresChangesForFiftyMilliseconds)
 {
-    // The guard counts from the times the changes were made. A busy machine may stretch
-    // the pause between two changes: what is asserted follows from the times measured.
-    const auto now = [] { return juce::Time::getMillisecondCounter(); };
-    KyzanvellAudioProcessor p;
-    // The solo defaults reported during construction started the guard's timer.
-    juce::Thread::sleep (60);
-
-    const auto firstAt = now();
-    p.setValueToValueTree (soloIndex (0), 1.0f); // acts and starts the guard
-    EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 }));
-    EXPECT_TRUE (p.soloGuardHolds (firstAt));
-    EXPECT_TRUE (p.soloGuardHolds (firstAt + 49));
-    EXPECT_FALSE (p.soloGuardHolds (firstAt + 51)) << "a guard of 50 ms";
-
-    juce::Thread::sleep (30);
-    const auto secondAt = now();
-    p.setValueToValueTree (soloIndex (3), 1.0f);
-    if (secondAt - firstAt < 49)
+    // Track 1 solos at 0 ms, track 4 after it; the guard counts from the times the changes
+    // were written.
+    struct Case { const char* what; std::uint32_t after; bool acts; };
+    const Case cases[] = {
+        { "30 ms after", 30, false },
+        { "49 ms after", 49, false },
+        { "50 ms after", 50, true },
+        { "a second after", 1000, true },
+    };
+    const std::vector<float> firstMutes { 0, 1, 1, 1, 1, 1, 1, 1 };
+    for (const auto& c : cases)
     {
-        EXPECT_EQ (mutes (p), (std::vector<float> { 0, 1, 1, 1, 1, 1, 1, 1 })) << "inside the guard: only its own parameter";
-        EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
-        EXPECT_FALSE (p.soloGuardHolds (firstAt + 51)) << "a change inside the guard does not restart it";
+        SCOPED_TRACE (c.what);
+        TimedWrites p;
+        // Well after the guard the solo defaults reported during construction started.
+        const auto first = juce::Time::getMillisecondCounter() + 10000;
+        p.writeAt (first, soloIndex (0), 1.0f);
+        EXPECT_EQ (mutes (p), firstMutes);
+        EXPECT_TRUE (p.soloGuardHolds (first + 49));
+        EXPECT_FALSE (p.soloGuardHolds (first + 50)) << "a guard of 50 ms";
+
+        p.writeAt (first + c.after, soloIndex (3), 1.0f);
+        if (c.acts)
+        {
+            EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 0, 1, 1, 1, 1 }));
+            EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 1, 0, 0, 0, 0 }));
+        }
+        else
+        {
+            EXPECT_EQ (mutes (p), firstMutes) << "inside the guard: only its own parameter";
+            EXPECT_EQ (solos (p), (std::vector<float> { 1, 0, 0, 1, 0, 0, 0, 0 }));
+        }
     }
 
-    while (now() - firstAt < 60)
-        juce::Thread::sleep (1);
-    p.setValueToValueTree (soloIndex (4), 1.0f); // after the guard: acts again
+    // A change inside the guard does not restart it: one 55 ms after the acting change acts,
+    // 25 ms after the ignored one.
+    TimedWrites p;
+    const auto first = juce::Time::getMillisecondCounter() + 10000;
+    p.writeAt (first, soloIndex (0), 1.0f);
+    p.writeAt (first + 30, soloIndex (3), 1.0f);
+    EXPECT_FALSE (p.soloGuardHolds (first + 50));
+    p.writeAt (first + 55, soloIndex (4), 1.0f);
     EXPECT_EQ (mutes (p), (std::vector<float> { 1, 1, 1, 1, 0, 1, 1, 1 }));
     EXPECT_EQ (solos (p), (std::vector<float> { 0, 0, 0, 0, 1, 0, 0, 0 }));
 }
@@ -127,18 +155,6 @@ TEST (Solo, TeardownRightAfterASoloChangeIsClean)
 
 namespace
 {
-// The editor's writes stamped with times of the test's choosing, as a write taken in late
-// keeps the time it was made: the grouping is checked without waiting on a busy machine.
-struct TimedWrites : KyzanvellAudioProcessor
-{
-    void writeAt (std::uint32_t time, int index, float value)
-    {
-        const ScopedModelLock lock (*this);
-        changeTime_ = time; // the lock taken first stamped the real time; a nested one keeps this
-        setValueToValueTree (index, value);
-    }
-};
-
 // Undoes every step; returns how many there were.
 int undoAll (KyzanvellAudioProcessor& p)
 {

@@ -1,7 +1,9 @@
 // Host writes from a thread of the host's own while the editor is open: the host's GUI
 // thread runs the plugin's message loop through effEditIdle, the audio thread plays. No
 // case may hang; each run is guarded by a watchdog that fails a hang, an idle call that
-// never returns included (KYZAN_STRESS_RUNS, KYZAN_STRESS_SECONDS lengthen the runs).
+// never returns included (KYZAN_STRESS_RUNS, KYZAN_STRESS_SECONDS lengthen the runs). The
+// set-up and tear-down calls of a run report steps too: each gets a watchdog period of its
+// own, so a slow module load or editor opening on a busy machine is not taken for a hang.
 #include <gtest/gtest.h>
 #include "../VstHost.h"
 #include "HostWindow.h"
@@ -52,18 +54,21 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
             kytest::HangWatchdog watchdog (std::string (c.what) + " with the editor open", seconds * 1000 + 30000);
 
             vsthost::Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+            watchdog.progress ("module loaded, effect opened");
             auto* effect = host.effect;
             host.timeInfo.tempo = 120.0;
             host.timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
             host.start (44100.0, 256);
+            watchdog.progress ("effect started");
 
             ERect* rect = nullptr;
             host.dispatch (effEditGetRect, 0, 0, &rect);
             ASSERT_NE (rect, nullptr);
             hostwindow::Window window (120, 140, rect->right - rect->left, rect->bottom - rect->top);
             ASSERT_TRUE (window.isOpen());
+            watchdog.progress ("editor size asked, host window open");
             host.dispatch (effEditOpen, 0, 0, reinterpret_cast<void*> (window.id()));
-            watchdog.progress();
+            watchdog.progress ("editor opened");
 
             std::atomic<bool> stop { false };
             std::thread writer ([&]
@@ -93,7 +98,7 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
             while (std::chrono::steady_clock::now() < end)
             {
                 host.dispatch (effEditIdle);
-                watchdog.progress();
+                watchdog.progress ("an idle call while writing and playing");
                 window.pumpEvents();
                 std::this_thread::sleep_for (std::chrono::milliseconds (15));
             }
@@ -101,11 +106,14 @@ TEST (VstEditorStress, HostWritesWhileTheEditorIsOpenAndPlayingNeverHang)
             stop = true;
             writer.join();
             audio.join();
+            watchdog.progress ("writer and audio threads stopped");
             host.dispatch (effEditClose);
+            watchdog.progress ("editor closed");
             for (int i = 0; i < 5; ++i)
             {
                 host.dispatch (effEditIdle);
                 window.pumpEvents();
+                watchdog.progress ("an idle call after the editor closed");
             }
             std::printf ("%s with the editor open, run %d: %d s, no hang\n", c.what, run + 1, seconds);
         }
