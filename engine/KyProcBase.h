@@ -9,7 +9,6 @@ class KyProcBase : public juce::AudioProcessor
 {
 public:
     KyProcBase();
-    ~KyProcBase() override = default;
 
     const juce::String getName() const override { return "KY-ZAN_vell"; }
     void prepareToPlay (double, int) override {}
@@ -34,15 +33,8 @@ public:
     // numSamples samples. Audio thread.
     using juce::AudioProcessor::processBlock;
     virtual void processBlock (juce::MidiBuffer&, int /*numSamples*/, bool /*flush*/) {}
-    virtual void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, int, bool) {}
-    virtual void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, juce::AudioBuffer<float>&, int) {}
-    virtual void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, juce::AudioBuffer<float>&,
-                               bool&, bool&, int) {}
-    virtual void setBpm (float) {}
     // Called by the owner for every parameter change; not a framework listener.
     virtual void parameterChanged (const juce::String&, float) {}
-    virtual void setParamValue (int, float) {}
-    virtual void makeChildUnits() {}
 
     // True when the main output is mono or stereo; inputs are not examined.
     static bool isMainOutputMonoOrStereo (const BusesLayout& layouts);

@@ -34,7 +34,6 @@ public:
     static constexpr int numLocals = 36;
 
     explicit KyZAN_BlockChainerV2 (int chainerIndex);
-    ~KyZAN_BlockChainerV2() override = default;
 
     // Recomputes phaseInc_, samplesPerBeat_ and the chain step length from bpm_,
     // sampleRate_ and the current snapshot's speed. prepareToPlay or audio thread.

@@ -35,7 +35,6 @@ public:
     static constexpr int numChainers = 8;
 
     explicit KyZAN_SeqBlockV2 (int trackIndex);
-    ~KyZAN_SeqBlockV2() override = default;
 
     // The block takes its phase from its chainer in each audio block.
     void updatePhaseStuff() override {}

@@ -19,12 +19,8 @@ KyBlockChainer_SnapshotButton::Description describe()
 KyBlockChainer_SnapshotButton::KyBlockChainer_SnapshotButton() : KyGui_RadioSelector (describe())
 {
     for (auto& button : buttons_)
-    {
-        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffdddddd));
-        button.setColour (juce::TextButton::buttonColourId, mainBgColor_);
-        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffdddddd));
-        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff707070));
-    }
+        setButtonColours (button, juce::Colour (0xffdddddd), mainBgColor_, juce::Colour (0xffdddddd),
+                          juce::Colour (0xff707070));
     bgColour_ = mainBgColor_;
 }
 

@@ -7,7 +7,6 @@ class KyCLAF_BlockChainerDirButton : public KyCLAF_Base
 {
 public:
     KyCLAF_BlockChainerDirButton() = default;
-    ~KyCLAF_BlockChainerDirButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_CopyPasteButton : public KyCLAF_Base
 {
 public:
     KyCLAF_CopyPasteButton() = default;
-    ~KyCLAF_CopyPasteButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_CtrlSlider : public KyCLAF_Base
 {
 public:
     KyCLAF_CtrlSlider() = default;
-    ~KyCLAF_CtrlSlider() override = default;
 
     void drawLinearSlider (juce::Graphics&, int, int, int, int, float, float, float,
                            const juce::Slider::SliderStyle, juce::Slider&) override {}

@@ -9,7 +9,6 @@ class KyCLAF_FlatButton : public KyCLAF_Base
 {
 public:
     KyCLAF_FlatButton() = default;
-    ~KyCLAF_FlatButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -8,7 +8,6 @@ class KyCLAF_FlatButtonMenu : public KyCLAF_Base
 {
 public:
     KyCLAF_FlatButtonMenu() = default;
-    ~KyCLAF_FlatButtonMenu() override = default;
 
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox&) override;

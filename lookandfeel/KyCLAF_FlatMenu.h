@@ -8,7 +8,6 @@ class KyCLAF_FlatMenu : public KyCLAF_Base
 {
 public:
     KyCLAF_FlatMenu() = default;
-    ~KyCLAF_FlatMenu() override = default;
 
     void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                             bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,

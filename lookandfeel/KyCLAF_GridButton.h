@@ -8,7 +8,6 @@ class KyCLAF_GridButton : public KyCLAF_Base
 {
 public:
     KyCLAF_GridButton() = default;
-    ~KyCLAF_GridButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

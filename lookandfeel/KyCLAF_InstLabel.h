@@ -8,7 +8,6 @@ class KyCLAF_InstLabel : public KyCLAF_Base
 {
 public:
     KyCLAF_InstLabel() = default;
-    ~KyCLAF_InstLabel() override = default;
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override { style.draw (g, label); }
     juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }

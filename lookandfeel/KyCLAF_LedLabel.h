@@ -7,7 +7,6 @@ class KyCLAF_LedLabel : public KyCLAF_Base
 {
 public:
     KyCLAF_LedLabel() = default;
-    ~KyCLAF_LedLabel() override = default;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
 

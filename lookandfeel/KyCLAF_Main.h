@@ -10,7 +10,6 @@ class KyCLAF_Main : public KyCLAF_Base
 {
 public:
     KyCLAF_Main() = default;
-    ~KyCLAF_Main() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_MasterTrkSnapButton : public KyCLAF_Base
 {
 public:
     KyCLAF_MasterTrkSnapButton() = default;
-    ~KyCLAF_MasterTrkSnapButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

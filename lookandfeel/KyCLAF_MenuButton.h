@@ -7,7 +7,6 @@ class KyCLAF_MenuButton : public KyCLAF_Base
 {
 public:
     KyCLAF_MenuButton() = default;
-    ~KyCLAF_MenuButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_MidiMuteLearnButton : public KyCLAF_Base
 {
 public:
     KyCLAF_MidiMuteLearnButton() = default;
-    ~KyCLAF_MidiMuteLearnButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

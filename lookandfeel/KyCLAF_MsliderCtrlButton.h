@@ -8,7 +8,6 @@ class KyCLAF_MsliderCtrlButton : public KyCLAF_Base
 {
 public:
     KyCLAF_MsliderCtrlButton() = default;
-    ~KyCLAF_MsliderCtrlButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

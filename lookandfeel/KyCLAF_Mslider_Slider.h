@@ -8,7 +8,6 @@ class KyCLAF_Mslider_Slider : public KyCLAF_Base
 {
 public:
     KyCLAF_Mslider_Slider() = default;
-    ~KyCLAF_Mslider_Slider() override = default;
 
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;

@@ -8,7 +8,6 @@ class KyCLAF_NumbBoxSlider : public KyCLAF_Base
 {
 public:
     KyCLAF_NumbBoxSlider() = default;
-    ~KyCLAF_NumbBoxSlider() override = default;
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;

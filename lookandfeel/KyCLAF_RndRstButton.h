@@ -7,7 +7,6 @@ class KyCLAF_RndRstButton : public KyCLAF_Base
 {
 public:
     KyCLAF_RndRstButton() = default;
-    ~KyCLAF_RndRstButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

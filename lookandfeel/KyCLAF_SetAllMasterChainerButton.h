@@ -7,7 +7,6 @@ class KyCLAF_SetAllMasterChainerButton : public KyCLAF_Base
 {
 public:
     KyCLAF_SetAllMasterChainerButton() = default;
-    ~KyCLAF_SetAllMasterChainerButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_SwingOnOffButton : public KyCLAF_Base
 {
 public:
     KyCLAF_SwingOnOffButton() = default;
-    ~KyCLAF_SwingOnOffButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -8,7 +8,6 @@ class KyCLAF_TooltipLabel : public KyCLAF_Base
 {
 public:
     KyCLAF_TooltipLabel() = default;
-    ~KyCLAF_TooltipLabel() override = default;
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override { style.draw (g, label); }
     juce::Font getLabelFont (juce::Label& label) override { return label.getFont(); }

@@ -7,7 +7,6 @@ class KyCLAF_TrkButton : public KyCLAF_Base
 {
 public:
     KyCLAF_TrkButton() = default;
-    ~KyCLAF_TrkButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_TrkRndRstButton : public KyCLAF_Base
 {
 public:
     KyCLAF_TrkRndRstButton() = default;
-    ~KyCLAF_TrkRndRstButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -7,7 +7,6 @@ class KyCLAF_TrkSelectButton : public KyCLAF_Base
 {
 public:
     KyCLAF_TrkSelectButton() = default;
-    ~KyCLAF_TrkSelectButton() override = default;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -13,3 +13,12 @@ const juce::Colour KyZAN_GuiCommon::trkColors_[8] = {
     juce::Colour (0xff4897d8), juce::Colour (0xffffdb5c), juce::Colour (0xfffa6e59), juce::Colour (0xff505050),
     juce::Colour (0xff505050), juce::Colour (0xff505050), juce::Colour (0xff505050), juce::Colour (0xff505050),
 };
+
+void KyZAN_GuiCommon::setButtonColours (juce::Button& button, juce::Colour on, juce::Colour off, juce::Colour textOn,
+                                        juce::Colour textOff)
+{
+    button.setColour (juce::TextButton::buttonOnColourId, on);
+    button.setColour (juce::TextButton::buttonColourId, off);
+    button.setColour (juce::TextButton::textColourOnId, textOn);
+    button.setColour (juce::TextButton::textColourOffId, textOff);
+}

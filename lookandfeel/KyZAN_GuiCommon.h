@@ -19,7 +19,6 @@ class KyZAN_GuiCommon : public juce::Component,
 {
 public:
     KyZAN_GuiCommon() = default;
-    ~KyZAN_GuiCommon() override = default;
 
     void timerCallback() override {}
     void sliderValueChanged (juce::Slider*) override {}
@@ -27,6 +26,10 @@ public:
     void comboBoxChanged (juce::ComboBox*) override {}
     void valueChanged (juce::Value&) override {}
     void handleAsyncUpdate() override {}
+
+    // Sets a button's face colours (lit, unlit) and text colours (lit, unlit).
+    static void setButtonColours (juce::Button& button, juce::Colour on, juce::Colour off, juce::Colour textOn,
+                                  juce::Colour textOff);
 
     // The palette.
     static const juce::Colour mainBgColor_;

@@ -10,7 +10,6 @@ class MultiSlider_MouseCover : public KyZAN_GuiCommon
 {
 public:
     MultiSlider_MouseCover() = default;
-    ~MultiSlider_MouseCover() override = default;
 
     void mouseMove (const juce::MouseEvent& e) override { handleMouse (e); }
     void mouseDrag (const juce::MouseEvent& e) override { handleMouse (e); }

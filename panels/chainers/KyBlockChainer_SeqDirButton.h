@@ -10,9 +10,7 @@ class KyBlockChainer_SeqDirButton : public KyGui_RadioSelector<5, KyCLAF_BlockCh
 {
 public:
     KyBlockChainer_SeqDirButton();
-    ~KyBlockChainer_SeqDirButton() override = default;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     // Takes the 0-based chainer's colours.

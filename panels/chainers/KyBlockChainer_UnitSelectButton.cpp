@@ -25,25 +25,12 @@ KyBlockChainer_UnitSelectButton::KyBlockChainer_UnitSelectButton() : KyGui_Radio
     for (int i = 0; i < numButtons; ++i)
     {
         auto& button = buttons_[(size_t) i];
-        button.setColour (juce::TextButton::buttonOnColourId, trkColors_[i]);
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::textColourOnId, kylayout::lighten (trkColors_[i], 0.7692308f));
-        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff606060));
+        setButtonColours (button, trkColors_[i], juce::Colour (0x00000000),
+                          kylayout::lighten (trkColors_[i], 0.7692308f), juce::Colour (0xff606060));
     }
 }
 
 void KyBlockChainer_UnitSelectButton::resized()
 {
-    const int w = getWidth(), h = getHeight();
-    const int c = kylayout::scaled (0.124f, w);
-    const int x0 = kylayout::halfOf (w - numButtons * c);
-    std::array<juce::Rectangle<int>, numButtons> bounds;
-    for (int i = 0; i < numButtons; ++i)
-        bounds[(size_t) i] = { x0 + i * c, 0, c, h };
-    placeButtons (bounds);
-}
-
-void KyBlockChainer_UnitSelectButton::paint (juce::Graphics& g)
-{
-    g.fillAll (upperPanelBgColor_);
+    placeRow (0.124f);
 }

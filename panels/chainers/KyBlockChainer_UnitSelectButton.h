@@ -11,9 +11,7 @@ class KyBlockChainer_UnitSelectButton : public KyGui_RadioSelector<8, KyCLAF_Trk
 {
 public:
     KyBlockChainer_UnitSelectButton();
-    ~KyBlockChainer_UnitSelectButton() override = default;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:

@@ -21,12 +21,8 @@ void KyChainerSeqMode_SeqDirButton::setTrkIndex (int trk)
     trkIndex_ = juce::jlimit (0, 7, trk);
     const auto trackColour = trkColors_[trkIndex_];
     for (auto& button : buttons_)
-    {
-        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::textColourOnId, kylayout::lighten (trackColour, 0.8333333f));
-        button.setColour (juce::TextButton::textColourOffId, buttonTextOffColor1_);
-    }
+        setButtonColours (button, juce::Colour (0x00000000), juce::Colour (0x00000000),
+                          kylayout::lighten (trackColour, 0.8333333f), buttonTextOffColor1_);
 }
 
 void KyChainerSeqMode_SeqDirButton::resized()

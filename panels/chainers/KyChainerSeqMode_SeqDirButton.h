@@ -9,7 +9,6 @@ class KyChainerSeqMode_SeqDirButton : public KyGui_RadioSelector<3, KyCLAF_FlatB
 {
 public:
     KyChainerSeqMode_SeqDirButton();
-    ~KyChainerSeqMode_SeqDirButton() override = default;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -2,6 +2,7 @@
 
 #include "KyZAN_GuiCommon.h"
 #include "KyCLAF_CtrlSlider.h"
+#include "KyZAN_Layout.h"
 #include <array>
 #include <cmath>
 
@@ -13,7 +14,8 @@
 // nothing and reaches hidden and disabled selectors alike. The selectors of the block,
 // chainer, track and multi-slider panels and the snapshot selector are this mechanism with
 // their own texts, looks, colours and layout: each is a subclass that gives its description
-// to the constructor and overrides resized and paint.
+// to the constructor and overrides resized, and paint where its background is not the upper
+// panel's.
 //
 // A value that names no button (outside 0..N-1, or not a number) lights none and never
 // indexes outside the buttons; the selector then holds -1, so the next click writes.
@@ -148,6 +150,8 @@ public:
         showIndex (index);
     }
 
+    void paint (juce::Graphics& g) override { g.fillAll (upperPanelBgColor_); }
+
     // The hidden slider, whose value the attachment keeps equal to the parameter's.
     juce::Slider& getHiddenSlider() noexcept { return hiddenSlider_; }
 
@@ -165,6 +169,18 @@ protected:
         buttonBounds_ = bounds;
         for (int i = 0; i < N; ++i)
             buttons_[(size_t) i].setBounds (buttonBounds_[(size_t) i]);
+    }
+
+    // Places the buttons in one row at the full height, each truncate(cellFraction x width)
+    // wide, the row centred.
+    void placeRow (float cellFraction)
+    {
+        const int w = getWidth(), c = kylayout::scaled (cellFraction, w);
+        const int x0 = kylayout::halfOf (w - N * c);
+        std::array<juce::Rectangle<int>, (size_t) N> bounds;
+        for (int i = 0; i < N; ++i)
+            bounds[(size_t) i] = { x0 + i * c, 0, c, getHeight() };
+        placeButtons (bounds);
     }
 
     // The button index a slider value names; -1 for none.

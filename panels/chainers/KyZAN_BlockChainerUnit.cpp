@@ -21,12 +21,8 @@ KyZAN_BlockChainerUnit::KyZAN_BlockChainerUnit (juce::AudioProcessorValueTreeSta
 
     addAndMakeVisible (snapshotButton_);
     for (auto& button : snapshotButton_.buttons_)
-    {
-        button.setColour (juce::TextButton::buttonOnColourId, lighten (c, 0.8333333f));
-        button.setColour (juce::TextButton::buttonColourId, c);
-        button.setColour (juce::TextButton::textColourOnId, lighten (c, 0.7692308f));
-        button.setColour (juce::TextButton::textColourOffId, c.withAlpha ((juce::uint8) 0x7f));
-    }
+        setButtonColours (button, lighten (c, 0.8333333f), c, lighten (c, 0.7692308f),
+                          c.withAlpha ((juce::uint8) 0x7f));
     snapshotButton_.setBackgroundColour (upperPanelBgColor_);
     snapshotButton_.setAttachment (state, stem + "_ss");
     for (auto& button : snapshotButton_.buttons_)
@@ -99,10 +95,8 @@ void KyZAN_BlockChainerUnit::setUpButton (juce::TextButton& button, const juce::
 {
     addAndMakeVisible (button);
     button.setLookAndFeel (&copyPasteLook_);
-    button.setColour (juce::TextButton::buttonOnColourId, colour_);
-    button.setColour (juce::TextButton::buttonColourId, kylayout::darken (colour_, 0.8333333f).withAlpha ((juce::uint8) 0x33));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0a0a0a));
-    button.setColour (juce::TextButton::textColourOffId, kylayout::lighten (colour_, 0.8333333f));
+    setButtonColours (button, colour_, kylayout::darken (colour_, 0.8333333f).withAlpha ((juce::uint8) 0x33),
+                      juce::Colour (0xff0a0a0a), kylayout::lighten (colour_, 0.8333333f));
     button.setButtonText (text);
     button.setTooltip ("copy/paste snapshot state");
     button.setComponentID (componentId);

@@ -17,7 +17,6 @@ class KyZAN_ChainerLfoMain : public KyZAN_GuiCommon
 {
 public:
     KyZAN_ChainerLfoMain (juce::AudioProcessorValueTreeState& state, juce::Button::Listener* editorListener);
-    ~KyZAN_ChainerLfoMain() override = default;
 
     void paint (juce::Graphics&) override;
     void resized() override;

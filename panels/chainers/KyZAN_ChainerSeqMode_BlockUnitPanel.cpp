@@ -41,12 +41,7 @@ KyZAN_ChainerSeqMode_BlockUnitPanel::KyZAN_ChainerSeqMode_BlockUnitPanel (juce::
 
     addAndMakeVisible (rndRstButton_);
     for (auto* button : { &rndRstButton_.rndButton_, &rndRstButton_.rstButton_ })
-    {
-        button->setColour (juce::TextButton::buttonOnColourId, c);
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button->setColour (juce::TextButton::textColourOnId, mainPanelBgColor_);
-        button->setColour (juce::TextButton::textColourOffId, c.withAlpha ((juce::uint8) 0xc7));
-    }
+        setButtonColours (*button, c, juce::Colour (0x00000000), mainPanelBgColor_, c.withAlpha ((juce::uint8) 0xc7));
     rndRstButton_.rndButton_.setComponentID ("rnd_trk" + t + "_blk" + b);
     rndRstButton_.rstButton_.setComponentID ("rst_trk" + t + "_blk" + b);
     if (commandListener != nullptr)

@@ -20,7 +20,6 @@ public:
                                     juce::Button::Listener* commandListener,
                                     juce::ComboBox::Listener* stepCountListener,
                                     int track);
-    ~KyZAN_ChainerSeqMode_MainPanel() override = default;
 
     void paint (juce::Graphics&) override;
     void resized() override;

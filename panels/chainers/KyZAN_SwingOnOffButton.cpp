@@ -15,10 +15,8 @@ KyZAN_SwingOnOffButton::KyZAN_SwingOnOffButton()
         button->setTooltip ("Swing On/Off > Track" + juce::String (k + 1));
 
         const auto c = trkColors_[k];
-        button->setColour (juce::TextButton::buttonOnColourId, kylayout::lighten (c, 0.8333333f));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff202020));
-        button->setColour (juce::TextButton::textColourOnId, kylayout::lighten (c, 0.6666667f));
-        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xff909090));
+        setButtonColours (*button, kylayout::lighten (c, 0.8333333f), juce::Colour (0xff202020),
+                          kylayout::lighten (c, 0.6666667f), juce::Colour (0xff909090));
         button->setConnectedEdges (k == 0 ? juce::Button::ConnectedOnRight
                                    : k == numButtons - 1 ? juce::Button::ConnectedOnLeft
                                                          : juce::Button::ConnectedOnLeft | juce::Button::ConnectedOnRight);

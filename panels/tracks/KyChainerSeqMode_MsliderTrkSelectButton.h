@@ -10,9 +10,7 @@ class KyChainerSeqMode_MsliderTrkSelectButton : public KyGui_RadioSelector<8, Ky
 {
 public:
     KyChainerSeqMode_MsliderTrkSelectButton();
-    ~KyChainerSeqMode_MsliderTrkSelectButton() override = default;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
 private:

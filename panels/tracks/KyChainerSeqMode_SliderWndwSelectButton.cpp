@@ -30,12 +30,7 @@ void KyChainerSeqMode_SliderWndwSelectButton::setTrkIndex (int trk)
     const auto light = kylayout::lighten (kytrack::trackColour (trk), 0.8333333f);
     const auto grey = kylayout::lighten (mainPanelBgColor_, 0.9090909f);
     for (auto& button : buttons_)
-    {
-        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::textColourOnId, light);
-        button.setColour (juce::TextButton::textColourOffId, grey);
-    }
+        setButtonColours (button, juce::Colour (0x00000000), juce::Colour (0x00000000), light, grey);
 }
 
 void KyChainerSeqMode_SliderWndwSelectButton::resized()
@@ -47,9 +42,4 @@ void KyChainerSeqMode_SliderWndwSelectButton::resized()
     for (int i = 0; i < numButtons; ++i)
         bounds[(size_t) i] = { 0, c + (i - 1) * bh, w, bh };
     placeButtons (bounds);
-}
-
-void KyChainerSeqMode_SliderWndwSelectButton::paint (juce::Graphics& g)
-{
-    g.fillAll (upperPanelBgColor_);
 }

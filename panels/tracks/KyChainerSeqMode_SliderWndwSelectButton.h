@@ -10,9 +10,7 @@ class KyChainerSeqMode_SliderWndwSelectButton : public KyGui_RadioSelector<3, Ky
 {
 public:
     KyChainerSeqMode_SliderWndwSelectButton();
-    ~KyChainerSeqMode_SliderWndwSelectButton() override = default;
 
-    void paint (juce::Graphics&) override;
     void resized() override;
 
     // Colours the letters for a 0-based track; a track outside 0 to 7 gives the lit letter

@@ -6,15 +6,13 @@ namespace
 struct ButtonColours
 {
     juce::uint32 on, off, textOn, textOff;
-};
 
-void setButtonColours (juce::TextButton& button, const ButtonColours& c)
-{
-    button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (c.on));
-    button.setColour (juce::TextButton::buttonColourId, juce::Colour (c.off));
-    button.setColour (juce::TextButton::textColourOnId, juce::Colour (c.textOn));
-    button.setColour (juce::TextButton::textColourOffId, juce::Colour (c.textOff));
-}
+    void applyTo (juce::Button& button) const
+    {
+        KyZAN_GuiCommon::setButtonColours (button, juce::Colour (on), juce::Colour (off), juce::Colour (textOn),
+                                           juce::Colour (textOff));
+    }
+};
 
 const ButtonColours styleA { 0xddffffff, 0xff080808, 0xff121212, 0xfff1f1f1 };
 const ButtonColours styleB { 0xddffffff, KyZAN_GuiCommon::mainBgColor_.getARGB(), 0xff121212, 0xfff0f0f0 };
@@ -48,7 +46,7 @@ KyPluginMenuPanel::KyPluginMenuPanel (juce::AudioProcessorValueTreeState&, juce:
     {
         addAndMakeVisible (c.button);
         c.button.setLookAndFeel (&menuButtonLook_);
-        setButtonColours (c.button, c.colours);
+        c.colours.applyTo (c.button);
         c.button.setButtonText (c.text);
         if (&c.button == &versionButton_)
             continue;
@@ -81,7 +79,7 @@ KyPluginMenuPanel::KyPluginMenuPanel (juce::AudioProcessorValueTreeState&, juce:
     {
         addAndMakeVisible (t.button);
         t.button.setClickingTogglesState (true);
-        setButtonColours (t.button, toggleStyle);
+        toggleStyle.applyTo (t.button);
         t.button.setButtonText (t.text);
         t.button.setComponentID (t.componentId);
         if (t.reportsClicks)

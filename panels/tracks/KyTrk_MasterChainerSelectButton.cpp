@@ -34,10 +34,8 @@ KyTrk_MasterChainerSelectButton::KyTrk_MasterChainerSelectButton() : KyGui_Radio
         auto& button = buttons_[(size_t) k];
         button.setTriggeredOnMouseDown (true);
         button.setConnectedEdges (connectedEdges[k]);
-        button.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button.setColour (juce::TextButton::textColourOnId, kylayout::lighten (trkColors_[k], 0.7142857f));
-        button.setColour (juce::TextButton::textColourOffId, buttonTextOffColor1_);
+        setButtonColours (button, juce::Colour (0x00000000), juce::Colour (0x00000000),
+                          kylayout::lighten (trkColors_[k], 0.7142857f), buttonTextOffColor1_);
     }
 }
 

@@ -11,7 +11,6 @@ class KyTrk_MasterChainerSelectButton : public KyGui_RadioSelector<8, KyCLAF_Fla
 {
 public:
     KyTrk_MasterChainerSelectButton();
-    ~KyTrk_MasterChainerSelectButton() override = default;
 
     void paint (juce::Graphics&) override;
     void resized() override;

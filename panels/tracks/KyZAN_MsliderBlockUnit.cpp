@@ -55,10 +55,9 @@ KyZAN_MsliderBlockUnit::KyZAN_MsliderBlockUnit (juce::AudioProcessorValueTreeSta
         auto& button = ctrlButtons_[(size_t) k];
         addAndMakeVisible (button);
         button.setLookAndFeel (&ctrlButtonLook_);
-        button.setColour (juce::TextButton::buttonColourId, colour.withAlpha ((juce::uint8) 0x21));
-        button.setColour (juce::TextButton::buttonOnColourId, kylayout::lighten (colour, 0.8333333f).withAlpha (colour.getAlpha()));
-        button.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-        button.setColour (juce::TextButton::textColourOffId, kylayout::lighten (colour, 0.7692308f).withAlpha ((juce::uint8) 0xe6));
+        setButtonColours (button, kylayout::lighten (colour, 0.8333333f).withAlpha (colour.getAlpha()),
+                          colour.withAlpha ((juce::uint8) 0x21), juce::Colour (0xff121212),
+                          kylayout::lighten (colour, 0.7692308f).withAlpha ((juce::uint8) 0xe6));
         button.setButtonText (entry.text);
         if (entry.firstRepeatMs >= 0)
             button.setRepeatSpeed (entry.firstRepeatMs, entry.repeatMs, -1);

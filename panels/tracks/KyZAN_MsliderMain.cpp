@@ -104,12 +104,7 @@ void KyZAN_MsliderMain::handleAsyncUpdate()
     }
     const auto light = kylayout::lighten (c, 0.8333333f);
     for (auto* button : { &rndAllButton_, &rstAllButton_ })
-    {
-        button->setColour (juce::TextButton::buttonOnColourId, light);
-        button->setColour (juce::TextButton::buttonColourId, c);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-        button->setColour (juce::TextButton::textColourOffId, light.withAlpha ((juce::uint8) 0xe6));
-    }
+        setButtonColours (*button, light, c, juce::Colour (0xff121212), light.withAlpha ((juce::uint8) 0xe6));
 
     resized();
 }

@@ -12,10 +12,8 @@ KyZAN_TrackSnapshotPanel::KyZAN_TrackSnapshotPanel()
     {
         addAndMakeVisible (*button);
         button->setLookAndFeel (&copyPasteLook_);
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff202020));
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0a0a0a));
-        button->setColour (juce::TextButton::textColourOffId, juce::Colour (0xffbbbbbb));
+        setButtonColours (*button, juce::Colour (0xffcccccc), juce::Colour (0xff202020), juce::Colour (0xff0a0a0a),
+                          juce::Colour (0xffbbbbbb));
         button->setButtonText (button == &copyButton_ ? "Copy" : "Paste");
         button->setTooltip ("copy/paste snapshot state");
     }

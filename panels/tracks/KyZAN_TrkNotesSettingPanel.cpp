@@ -9,10 +9,8 @@ KyZAN_TrkNotesSettingPanel::KyZAN_TrkNotesSettingPanel()
     addAndMakeVisible (closeButton_);
     closeButton_.setButtonText ("Close");
     closeButton_.setLookAndFeel (&closeButtonLook_);
-    closeButton_.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xffcccccc));
-    closeButton_.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff202020));
-    closeButton_.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff0a0a0a));
-    closeButton_.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffbbbbbb));
+    setButtonColours (closeButton_, juce::Colour (0xffcccccc), juce::Colour (0xff202020), juce::Colour (0xff0a0a0a),
+                      juce::Colour (0xffbbbbbb));
 
     for (int k = 0; k < numSets; ++k)
     {

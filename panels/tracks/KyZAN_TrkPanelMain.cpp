@@ -25,10 +25,7 @@ KyZAN_TrkPanelMain::KyZAN_TrkPanelMain (juce::AudioProcessorValueTreeState& apvt
     addAndMakeVisible (trkNumberButton_);
     trkNumberButton_.setLookAndFeel (&trkButtonLook_);
     trkNumberButton_.setButtonText (T);
-    trkNumberButton_.setColour (juce::TextButton::buttonOnColourId, c);
-    trkNumberButton_.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff121212));
-    trkNumberButton_.setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-    trkNumberButton_.setColour (juce::TextButton::textColourOffId, light);
+    setButtonColours (trkNumberButton_, c, juce::Colour (0xff121212), juce::Colour (0xff121212), light);
 
     seqModePanel_ = std::make_unique<KyZAN_ChainerSeqMode_MainPanel> (apvts, buttonListener, comboListener, trkIndex_);
     addAndMakeVisible (*seqModePanel_);
@@ -36,10 +33,8 @@ KyZAN_TrkPanelMain::KyZAN_TrkPanelMain (juce::AudioProcessorValueTreeState& apvt
     addAndMakeVisible (trkRndRstButton_);
     for (auto* button : { &trkRndRstButton_.rndButton_, &trkRndRstButton_.rstButton_ })
     {
-        button->setColour (juce::TextButton::buttonOnColourId, light);
-        button->setColour (juce::TextButton::buttonColourId, c);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour (0xff121212));
-        button->setColour (juce::TextButton::textColourOffId, kylayout::lighten (c, 0.9090909f).withAlpha ((juce::uint8) 0xa6));
+        setButtonColours (*button, light, c, juce::Colour (0xff121212),
+                          kylayout::lighten (c, 0.9090909f).withAlpha ((juce::uint8) 0xa6));
         if (buttonListener != nullptr)
             button->addListener (buttonListener);
     }
@@ -48,12 +43,7 @@ KyZAN_TrkPanelMain::KyZAN_TrkPanelMain (juce::AudioProcessorValueTreeState& apvt
 
     addAndMakeVisible (muteSoloButton_);
     for (auto* button : { &muteSoloButton_.muteButton_, &muteSoloButton_.soloButton_ })
-    {
-        button->setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
-        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-        button->setColour (juce::TextButton::textColourOnId, light);
-        button->setColour (juce::TextButton::textColourOffId, buttonTextOffColor1_);
-    }
+        setButtonColours (*button, juce::Colour (0x00000000), juce::Colour (0x00000000), light, buttonTextOffColor1_);
     muteSoloButton_.muteAttachment_ = std::make_unique<Attachment::ButtonAttachment> (apvts, "trk" + T + "_mt", muteSoloButton_.muteButton_);
     muteSoloButton_.soloAttachment_ = std::make_unique<Attachment::ButtonAttachment> (apvts, "trk" + T + "_sl", muteSoloButton_.soloButton_);
 
@@ -62,12 +52,8 @@ KyZAN_TrkPanelMain::KyZAN_TrkPanelMain (juce::AudioProcessorValueTreeState& apvt
 
     addAndMakeVisible (snapshotPanel_);
     for (auto& button : snapshotPanel_.snapshotButton_.buttons_)
-    {
-        button.setColour (juce::TextButton::buttonOnColourId, light);
-        button.setColour (juce::TextButton::buttonColourId, juce::Colour (0xff202020));
-        button.setColour (juce::TextButton::textColourOnId, kylayout::lighten (c, 0.6666667f));
-        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xff707070));
-    }
+        setButtonColours (button, light, juce::Colour (0xff202020), kylayout::lighten (c, 0.6666667f),
+                          juce::Colour (0xff707070));
     snapshotPanel_.snapshotButton_.setBackgroundColour (trkPanelSectionBgColor_);
     for (auto* button : { &snapshotPanel_.copyButton_, &snapshotPanel_.pasteButton_ })
     {
