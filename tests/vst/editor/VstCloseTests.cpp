@@ -42,12 +42,19 @@ TEST (VstClose, AnInstanceWaitingForTheSettingsFileAtItsCloseStallsNoOtherEditor
         other.reset();
         closed = true;
     });
+    // The close waits at least two seconds for the lock (400 tries 5 ms apart), from a moment
+    // after it starts; it then deletes the instance under the message manager's lock, which
+    // the other editor's idle calls wait for, longer on a busy machine. Idle calls made within
+    // the wait return within it.
     double longestIdle = 0.0;
+    int idlesWithinTheWait = 0;
     while (! closed.load())
     {
         const auto before = std::chrono::steady_clock::now();
         shown.host.dispatch (effEditIdle);
         longestIdle = std::max (longestIdle, vsthost::msSince (before));
+        const double startedMs = std::chrono::duration<double, std::milli> (before - closing).count();
+        idlesWithinTheWait += startedMs >= 100.0 && vsthost::msSince (closing) <= 1800.0 ? 1 : 0;
         shown.window->pumpEvents();
         std::this_thread::sleep_for (std::chrono::milliseconds (15));
     }
@@ -55,9 +62,9 @@ TEST (VstClose, AnInstanceWaitingForTheSettingsFileAtItsCloseStallsNoOtherEditor
     const double closeMs = vsthost::msSince (closing);
     ::close (lockFd);
 
-    std::printf ("the close took %.0f ms, the other editor's longest idle call %.1f ms\n", closeMs, longestIdle);
-    // The close waits about two seconds for the lock; the other editor must not wait with it.
-    EXPECT_LT (longestIdle, closeMs / 2.0) << "the other editor's idle call waited for the close";
+    std::printf ("the close took %.0f ms, the other editor's longest idle call %.1f ms, %d idle calls within the wait\n",
+                 closeMs, longestIdle, idlesWithinTheWait);
+    EXPECT_GT (idlesWithinTheWait, 0) << "the other editor's idle calls waited for the close";
 }
 
 namespace
