@@ -274,14 +274,15 @@ int KyzanvellAudioProcessor::takeTold (Told* into, int room) noexcept
             continue;
 
         // The value the parameter holds, unless the host wrote a later one itself; only when it
-        // differs from what the host last heard.
+        // differs from what the host last heard by a millionth or more (hosts send values back
+        // as rounded text, which the model takes as its own).
         const auto tellValue = [&]
         {
             if ((mark & valueMark) == 0
                 || (writeWaits (i) && ! throughParameterOf (written_[(size_t) i].load (std::memory_order_acquire))))
                 return;
             const float value = parameter (i)->getValue();
-            if (heard_[(size_t) i].exchange (value, std::memory_order_acq_rel) != value)
+            if (std::abs (heard_[(size_t) i].exchange (value, std::memory_order_acq_rel) - value) >= 1.0e-6f)
                 tell (i, Notice::value, value);
         };
         // The gestures in the order made, the value inside the last one begun (before a lone end).
