@@ -7,6 +7,7 @@
 
 #include "KyHostWriteTarget.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -35,6 +36,7 @@ struct Effect
     std::atomic<KyHostWriteTarget*> target { nullptr };
     std::atomic<audioMasterCallback> host { nullptr };
     std::atomic<bool> editorOpen { false };
+    std::atomic<bool> suspended { false }; // effMainsChanged 0 came last
     std::atomic<std::int64_t> lastIdle { 0 }; // when the host last idled the editor (steady clock, ms)
     std::atomic<bool> displayChanged { false };
     std::atomic<bool> telling { false }; // one thread tells the host at a time
@@ -70,6 +72,7 @@ void add (AEffect* effect, KyHostWriteTarget* target, audioMasterCallback host)
     e->host = host;
     e->target = target;
     e->editorOpen = false;
+    e->suspended = false;
     e->lastIdle = 0;
     e->displayChanged = false;
     e->telling = false;
@@ -149,8 +152,17 @@ float getParameterEntry (AEffect* effect, int index)
 
 void processReplacingEntry (AEffect* effect, float** inputs, float** outputs, int numSamples)
 {
+    // A host that processes a suspended effect gets silence: the client freed its buffers when
+    // it was suspended and would write through them.
+    auto* e = find (effect);
+    if (e != nullptr && e->suspended.load())
+    {
+        for (int channel = 0; channel < effect->numOutputs; ++channel)
+            std::fill (outputs[channel], outputs[channel] + numSamples, 0.0f);
+        return;
+    }
     clientProcessReplacing.load() (effect, inputs, outputs, numSamples);
-    if (auto* e = find (effect); e != nullptr && nowMs() - e->lastIdle.load() >= idleGapMs)
+    if (e != nullptr && nowMs() - e->lastIdle.load() >= idleGapMs)
         tellHost (effect, false);
 }
 
@@ -185,6 +197,10 @@ t_fstPtrInt dispatcherEntry (AEffect* effect, int opcode, int index, t_fstPtrInt
             tellHost (effect, true);
             return result;
         }
+
+        case effMainsChanged:
+            e->suspended = value == 0;
+            return client (effect, opcode, index, value, ptr, opt);
 
         case effEditOpen:
             e->editorOpen = true;

@@ -101,3 +101,25 @@ TEST (VstModule, DiscardsIncomingMidiAndStaysSilent)
     }
     EXPECT_TRUE (host.received.empty());
 }
+
+// A host that goes on processing after it suspended the effect (effMainsChanged 0) gets
+// silence, and plays again once it resumes it.
+TEST (VstModule, ProcessingASuspendedEffectGivesSilence)
+{
+    Host host (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
+    host.start (44100.0, 512);
+    host.timeInfo.tempo = 120.0;
+    host.timeInfo.flags = kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
+    host.effect->setParameter (host.effect, 3, 1.0f); // track 1's first step on
+    for (int block = 0; block < 4; ++block)
+        host.process (512);
+
+    for (const int mains : { 0, 1 })
+    {
+        host.dispatch (effMainsChanged, 0, mains);
+        for (int block = 0; block < 8; ++block)
+            for (auto& channel : host.process (512))
+                for (float sample : channel)
+                    ASSERT_EQ (sample, 0.0f);
+    }
+}
