@@ -27,6 +27,7 @@ public:
     virtual void markForHost (int index, Notice notice) noexcept = 0;
     // Inside the host's idle and audio calls only, one thread at a time: hands over what waits
     // to be told, in order, at most room notices (what does not fit waits for the next call).
+    // The caller delivers them before its call returns: the next call counts them received.
     struct Told
     {
         int index;

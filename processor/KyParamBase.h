@@ -117,7 +117,7 @@ public:
     static constexpr std::uint32_t undoGroupMs = 60;
     static constexpr int maxActionsPerStep = 1000;
 
-    // Wrap-safe order of two readings of the millisecond counter, or of two places' low 32 bits.
+    // Wrap-safe order of two readings of the millisecond counter.
     static constexpr bool isAtOrAfter (std::uint32_t value, std::uint32_t reference) noexcept
     {
         return (std::int32_t) (value - reference) >= 0;
@@ -193,6 +193,12 @@ protected:
     // True while the current step is still open for the next change (holder).
     bool isUndoStepOpen (std::uint32_t now) const noexcept;
 
+    // The snapshot units: tracks 0..7 and chainers 8..15, each a node of its tree with its
+    // run of parameters, and 16, the global tree itself with the eight track selectors.
+    static constexpr int numSnapshotUnits = 17, globalSnapshotUnit = 16;
+    // The parameters whose values a unit's snapshots hold.
+    std::vector<int> snapshotUnitIndexes (int unit) const;
+
 private:
     class ParamChange;
 
@@ -200,12 +206,8 @@ private:
     // with a requested new step opened; else null.
     juce::UndoManager* recordingUndoManager();
 
-    // The snapshot units: tracks 0..7 and chainers 8..15, each a node of its tree with its
-    // run of parameters, and 16, the global tree itself with the eight track selectors.
-    static constexpr int numSnapshotUnits = 17;
     const juce::ValueTree& snapshotTreeOf (int unit) const noexcept;
     juce::ValueTree snapshotUnitNode (int unit) const;
-    std::vector<int> snapshotUnitIndexes (int unit) const;
     int& currentSnapshotOf (int unit) noexcept;
     // Switches a unit to a snapshot: stores the live values into the node of the snapshot it
     // leaves and recalls the node of the one it goes to.

@@ -9,6 +9,7 @@
 #include "KyHostWriteTarget.h"
 #include "KyParamBase.h"
 #include "KyParamChangeRing.h"
+#include "KyParamRecord.h"
 #include "KyThreadWaker.h"
 #include "KyUndoStepHold.h"
 #include "PluginSettingState.h"
@@ -21,18 +22,25 @@
 // - The model lock (ScopedModelLock, recursive) guards the model: values, snapshot trees,
 //   track names, the undo history. Any thread but an audio thread may hold it. The preset
 //   name has a lock of its own.
-// - A write the holder does not make (a host's, a control's) is recorded with its place and
-//   time, with no lock, allocation or wait; the engine takes it at once. While the queue is
-//   full, each parameter keeps only its last such write; the edits of a unit made while a
-//   switch of it lost so was in force land nowhere.
-// - The processor's own thread takes recorded writes in, in order, then realigns the engine;
-//   it frees the lock after the write that ends 10 ms of taking in. A state save takes in,
-//   on its own thread and at once, every write made before it.
+// - Each parameter has one record (KyParamRecord), read and written without a lock,
+//   allocation or wait: its last write (any writer), the write taken in (the holder), what
+//   waits to be told (any thread marks, the telling thread takes) and what the host holds (the
+//   host's writes, the holder for a state the host restores, the telling thread). Every write
+//   takes a place among all writes of the model (64 bits, never coming round).
+// - A write the holder does not make (a host's, a control's) is recorded there with its place
+//   and time and queued; the engine takes it at once. While the queue is full, each parameter
+//   keeps only its last such write; the edits of a unit made while a lost switch of it was in
+//   force land nowhere.
+// - The processor's own thread takes recorded writes in, in the order of their places, then
+//   realigns the engine; it frees the lock after the write that ends 10 ms of taking in. A
+//   state save takes in, on its own thread and at once, every write made before it.
 // - The holder's own write sets parameter and model together and replaces the recorded
 //   writes of it made before; a handler's during a take-in leaves a parameter whose
 //   recorded write waits to that write.
-// - The host hears, inside its idle and audio calls only, each parameter's value once it
-//   differs from what the host last wrote, gave or heard, and each gesture in the order made.
+// - The host hears, inside its idle and audio calls only, each gesture in the order made and
+//   each parameter's value once it differs from what the host holds: its own last write, a
+//   state it gave, or the last value told. A host write that lands after a value's decision,
+//   before the next such call, makes that call tell the value the plugin holds.
 // - Audio threads only record, play and tell.
 class KyzanvellAudioProcessor : public juce::AudioProcessor,
                                 public KyParamBase,
@@ -86,6 +94,10 @@ public:
     // True while recorded writes or the engine's realignment wait.
     bool hasPendingModelWork() const noexcept;
 
+    // Moves the place of the next write on by count, as if so many writes had been made
+    // (tests of a long lifetime; any thread).
+    void skipWritePlaces (std::uint64_t count) noexcept { nextSeq_.fetch_add (count); }
+
     // The processor's timer ids (message thread).
     static constexpr int presetModifiedTimerId = 3;
     static constexpr int retryIntervalMs = 5;
@@ -133,8 +145,6 @@ private:
     // module's entry or through the parameter (which then holds the value already).
     enum class WriteRoad : bool { entry, parameter };
     void recordWrite (int index, float normalised, WriteRoad road);
-    // True while a recorded write of the parameter is not taken in yet.
-    bool writeWaits (int index) const noexcept;
     // Wakes the processor's thread to take writes in (once until it runs; any thread).
     void wakeTaker() noexcept;
     // The processor's own thread: takes recorded writes in, slice by slice, then realigns
@@ -147,58 +157,60 @@ private:
     // Holder: sets the parameter; outside a handler the write replaces the recorded writes
     // of it made before.
     void setParameterAsHolder (int index, float value) override;
-    // Holder: the parameter shows the value; the host is to hear it, unless it gave it.
-    void showValue (int index, float value);
+    // Holder: the parameter shows the value. The host is to be told it, unless it is the
+    // host's own: a write of the host's taken in (heard when written), or a value of a state
+    // the host restores (heard now).
+    void showValue (int index, float value, bool hostsWrite = false);
     void valueTaken (int index, float rangeValue) override;
     // The handler of a parameter, if it has one, with its value in range units.
     void runHandler (int index, float rangeValue);
 
-    // What a parameter's change triggers, by table index (filled at construction).
+    // What a parameter's change triggers, by table index (filled at construction): its
+    // handler with the handler's unit, the snapshot unit it switches (a selector) and the one
+    // whose snapshot values it is, or -1.
     enum class ParamRoute : std::uint8_t { none, solo, trkSnapshot, bcSnapshot, randomRange, globalSnapshot };
     struct RouteEntry
     {
         ParamRoute route = ParamRoute::none;
         int unit = 0;
+        int switches = -1;
+        int valueOf = -1;
     };
     std::vector<RouteEntry> routes_;
-    bool isSelector (int index) const noexcept;
-    // The snapshot unit a selector switches (tracks 0..7, chainers 8..15, 16 the global
-    // switch), or -1.
-    int switchedUnit (int index) const noexcept;
+    std::array<int, numSnapshotUnits> selectorOf_ {};
+    bool isSelector (int index) const noexcept { return routes_[(size_t) index].switches >= 0; }
 
-    // The recorded writes. Each write gets its place among all writes (nextSeq_). Per
-    // parameter: written_ holds its last recorded write's value and road, writtenAt_ its
-    // time, each word with the place's low 32 bits; applied_ the place of the write taken in
-    // last, or of the holder's own write. A parameter whose written_ and applied_ places
-    // differ has a write still to take in.
+    // The records, the queue of recorded writes and the next place.
+    std::array<KyParamRecord, KyZAN_ParamProfile::numParams> records_;
     KyParamChangeRing changes_;
     std::atomic<std::uint64_t> nextSeq_ { 0 };
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> written_ {}, writtenAt_ {};
-    std::array<std::atomic<std::uint64_t>, KyZAN_ParamProfile::numParams> applied_ {};
-    // Bit 0: the queue was found full; every write then keeps to written_ alone until the
+    // Bit 0: the queue was found full; every write then keeps to its record alone until the
     // holder has taken those in. Above it, twice the writers deciding where a write goes.
     std::atomic<std::uint32_t> overflow_ { 0 };
-    bool keptWritesWait_ = false; // holder: writes kept to written_ alone are still to take in
+    bool keptWritesWait_ = false; // holder: writes kept to their records alone are still to take in
     std::vector<std::pair<std::uint64_t, int>> overflowWrites_; // holder's scratch
-    // Per switched unit: the place of its selector's last write kept out of the queue, and of
-    // a switch kept so that a later write replaced before it was taken in (0: none). Edits
-    // of the unit made from there until the selector's last write land nowhere.
-    std::array<std::atomic<std::uint64_t>, 17> lastKeptSwitch_ {}, lostSwitchFrom_ {};
-    void noteLostSwitch (int unit, int index) noexcept;
+    // Per snapshot unit: the place of its selector's last write kept out of the queue, and of
+    // a kept switch that a later write replaced before it was taken in (0: none). The edits of
+    // the unit made after such a lost switch land nowhere, up to the place of the selector's
+    // write that ends it: the next one taken in, or the holder's own (holder: lostSwitchUntil_).
+    std::array<std::atomic<std::uint64_t>, numSnapshotUnits> lastKeptSwitch_ {}, lostSwitchFrom_ {};
+    std::array<std::uint64_t, numSnapshotUnits> lostSwitchUntil_ {};
+    void noteLostSwitch (int unit) noexcept;
+    // Holder: the write of the parameter at seq is taken in, or replaced by the holder's own.
+    void markApplied (int index, std::uint64_t seq) noexcept;
     bool madeInLostSnapshot (int index, std::uint64_t seq) const noexcept;
-    // Per parameter, what waits to be told (markForHost): bit 31 its value, below it the
-    // number of its gestures' begins and ends, which alternate; what the host last wrote, gave
-    // or heard of it; and, the telling thread's, whether the host holds a gesture of it open.
-    std::array<std::atomic<std::uint32_t>, KyZAN_ParamProfile::numParams> toTell_ {};
-    std::array<std::atomic<float>, KyZAN_ParamProfile::numParams> heard_ {};
-    std::array<bool, KyZAN_ParamProfile::numParams> gestureOpen_ {};
+    bool lostSwitchInForce (int unit, std::uint64_t seq) const noexcept;
+
+    // What waits to be told: some record's toTell is set (any thread); the telling thread's:
+    // some record's toldAs is set.
     std::atomic<bool> tellWaiting_ { false };
+    bool toldValuesToCheck_ = false;
     std::atomic<bool> takeInRequested_ { false };
     std::atomic<bool> takingIn_ { false };
     std::unique_ptr<KyThreadWaker> taker_;
-    bool insideTakeIn_ = false;        // holder: taking recorded writes in
+    bool insideTakeIn_ = false;    // holder: taking recorded writes in
     bool writingAsHolder_ = false; // holder: its own write of a parameter is under way
-    bool hostGaveValue_ = false;   // holder: it writes the host's values (no report)
+    bool hostGaveValue_ = false;   // holder: it writes the values of a state the host restores
 
     bool settingsSaved_ = false;
 

@@ -2,6 +2,7 @@
 
 #include <JuceHeader.h>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "PluginProcessor.h"
@@ -147,4 +148,90 @@ inline std::string engineModelDifference (const KyzanvellAudioProcessor& p)
     }
     return {};
 }
+
+// Hears the parameters' reports as the framework's VST2 client does and marks them for the
+// host, as the module's entry does with the client's reports.
+struct ReportsToHost : juce::AudioProcessorListener
+{
+    explicit ReportsToHost (KyzanvellAudioProcessor& processor) : p (processor) { p.juce::AudioProcessor::addListener (this); }
+    ~ReportsToHost() override { p.juce::AudioProcessor::removeListener (this); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+    {
+        p.markForHost (index, KyHostWriteTarget::Notice::value);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    KyzanvellAudioProcessor& p;
+};
+
+// What the module's entry answers a host's getParameter: a write still to take in, else the
+// parameter's value.
+inline float answered (const KyzanvellAudioProcessor& p, int index)
+{
+    float value = 0.0f;
+    return p.hostReadBack (index, value) ? value : norm (p, index);
+}
+
+// A host over the processor, as the module's entry connects them: what the host holds of each
+// parameter is what it read when it made the effect, then its own writes (write) and the values
+// it is told in its calls (call), in the order they reach it. Any thread.
+class HostView
+{
+public:
+    explicit HostView (KyzanvellAudioProcessor& processor) : p (processor), reports (processor)
+    {
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+            held.push_back (norm (p, i));
+    }
+
+    // The host sets what it holds, then writes it to the plugin (as a DAW's automation does).
+    void write (int index, float value)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            held[(size_t) index] = value;
+        }
+        p.hostWrite (index, value);
+    }
+
+    // One idle or audio call: what waits is told, the values held. Returns the notices.
+    std::vector<KyHostWriteTarget::Told> call()
+    {
+        std::vector<KyHostWriteTarget::Told> told (4096);
+        told.resize ((size_t) p.takeTold (told.data(), (int) told.size()));
+        deliver (told);
+        return told;
+    }
+    void deliver (const std::vector<KyHostWriteTarget::Told>& told)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        for (const auto& t : told)
+            if (t.notice == KyHostWriteTarget::Notice::value)
+            {
+                held[(size_t) t.index] = t.value;
+                ++valuesTold;
+            }
+    }
+
+    // The parameters whose value the host holds differs from what getParameter answers (within
+    // a millionth, as hosts round): the first few, or an empty text.
+    std::string misses()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        std::string missed;
+        int count = 0;
+        for (int i = 0; i < KyZAN_ParamProfile::numParams; ++i)
+            if (std::abs (held[(size_t) i] - answered (p, i)) >= 1.0e-6f && ++count <= 6)
+                missed += p.paramIds_[i].toStdString() + ": the host holds " + std::to_string (held[(size_t) i])
+                          + ", getParameter answers " + std::to_string (answered (p, i)) + "\n";
+        return missed;
+    }
+
+    std::atomic<int> valuesTold { 0 };
+
+private:
+    KyzanvellAudioProcessor& p;
+    ReportsToHost reports;
+    std::mutex lock;
+    std::vector<float> held;
+};
 } // namespace kymodel

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <random>
@@ -448,19 +449,6 @@ const PastFullQueue pastFullQueueCases[] = {
       2, { { { 0.5f }, { velocityDefault }, { velocityDefault } } } },
 };
 
-// Hears the parameters' reports as the framework's VST2 client does and marks them for the
-// host, as the module's entry does with the client's reports.
-struct ReportsToHost : juce::AudioProcessorListener
-{
-    explicit ReportsToHost (KyzanvellAudioProcessor& processor) : p (processor) { p.juce::AudioProcessor::addListener (this); }
-    ~ReportsToHost() override { p.juce::AudioProcessor::removeListener (this); }
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        p.markForHost (index, KyHostWriteTarget::Notice::value);
-    }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    KyzanvellAudioProcessor& p;
-};
 } // namespace
 
 TEST (Threads, AnEditInASnapshotWhoseSwitchWasLostPastTheFullQueueNeverReachesAnotherSnapshot)
@@ -524,4 +512,156 @@ TEST (Threads, AnEditInASnapshotWhoseSwitchWasLostPastTheFullQueueNeverReachesAn
         for (const auto& [index, value] : hostHolds)
             EXPECT_EQ (value, norm (p, index)) << "the host holds another value of " << p.paramIds_[index].toStdString();
     }
+}
+
+// A switch lost past the full queue whose selector the holder then writes itself (a host's
+// restore, the editor's Undo) before the switch's writes are taken in: the edit made under the
+// lost switch lands nowhere, and the holder's write ends the lost switch's range. An edit made
+// after it, before the next switch, lands; so does, in a second episode past the full queue,
+// an edit made before another switch that is lost, while the edit made under that one does not.
+TEST (Threads, ALostSwitchEndsWhereTheHolderWritesItsSelector)
+{
+    constexpr int t1Velocity2 = 42, t1Velocity3 = 43;
+    for (const bool byUndo : { false, true })
+    {
+        SCOPED_TRACE (byUndo ? "an Undo" : "a restore");
+        const kytest::HangWatchdog watchdog ("host writes while another thread holds the model lock", 120000);
+        KyzanvellAudioProcessor p;
+        juce::MemoryBlock fresh;
+        p.getStateInformation (fresh);
+        if (byUndo)
+        {
+            p.setValueToValueTree (t1Selector, 2.0f / 7.0f);
+            closeUndoStep (p);
+        }
+
+        const auto pastFullQueue = [&p] (const std::vector<TrackOneWrite>& writes)
+        {
+            const KyParamBase::ScopedModelLock lock (p);
+            std::thread host ([&]
+            {
+                for (int n = 0; n < 20000; ++n)
+                    p.hostWrite (p.blkVeloParamIndex_[1 + n % 7] + (n / 7) % 96, (float) (n % 9) / 8.0f);
+                for (const auto& w : writes)
+                    p.hostWrite (w.index, w.value);
+            });
+            host.join();
+        };
+        const auto snapshotValue = [&p] (int snapshot, int index)
+        {
+            return snapshot == p.currentTrkSnapshot_[0]
+                       ? p.modelValue (index)
+                       : KyParamBase::readSnapshotValue (p.snapshotTrkTree_.getChild (0).getChildWithName (snapName (snapshot)),
+                                                         p.paramIdentifiers_[(size_t) index]);
+        };
+
+        {
+            const KyParamBase::ScopedModelLock lock (p);
+            pastFullQueue ({ switchTo (2), edit (0.5f), switchTo (3) });
+            if (byUndo)
+                ASSERT_TRUE (p.undoManager_->undo());
+            else
+                p.setStateInformation (fresh.getData(), (int) fresh.getSize());
+        }
+        ASSERT_TRUE (kytest::settle (p));
+        ASSERT_EQ (p.currentTrkSnapshot_[0], 0);
+        for (int s = 0; s < 3; ++s)
+            EXPECT_NEAR (snapshotValue (s, t1Velocity), velocityDefault, 1.0e-6f) << "the edit made under the lost switch, snapshot " << s + 1;
+
+        p.hostWrite (t1Velocity3, 0.25f);
+        p.hostWrite (switchTo (4).index, switchTo (4).value);
+        ASSERT_TRUE (kytest::settle (p));
+        EXPECT_NEAR (snapshotValue (0, t1Velocity3), 0.25f, 1.0e-6f) << "the edit made on snapshot 1 after the holder's write";
+
+        pastFullQueue ({ { t1Velocity2, 0.375f }, switchTo (2), edit (0.625f), switchTo (3) });
+        ASSERT_TRUE (kytest::settle (p));
+        EXPECT_EQ (p.currentTrkSnapshot_[0], 2);
+        EXPECT_NEAR (snapshotValue (3, t1Velocity2), 0.375f, 1.0e-6f) << "the edit made on snapshot 4 before the lost switch";
+        for (int s = 0; s < 4; ++s)
+            EXPECT_NE (snapshotValue (s, t1Velocity), 0.625f) << "the edit made under the lost switch, snapshot " << s + 1;
+        EXPECT_EQ (engineModelDifference (p), "");
+    }
+}
+
+namespace
+{
+// A host thread writes track 8's 96 step velocities twice per round, the second time 0 to
+// 300 µs later, while another thread makes the host's calls in a tight loop (as a host's GUI
+// thread idles an editor) and, where asked, the message thread writes the same parameters as
+// the plugin's own changes (the holder's).
+struct WritesAgainstCalls
+{
+    int rounds = 0;
+    int valuesTold = 0;
+    std::string misses;
+};
+
+WritesAgainstCalls writeAgainstCalls (bool pluginWritesToo, double seconds)
+{
+    KyzanvellAudioProcessor p;
+    HostView host (p);
+    std::atomic<bool> done { false };
+    std::atomic<int> running { 2 };
+    WritesAgainstCalls result;
+    const int base = p.blkVeloParamIndex_[7];
+
+    std::thread calls ([&]
+    {
+        while (! done)
+            host.call();
+        --running;
+    });
+    std::thread writer ([&]
+    {
+        std::mt19937 random (7);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+        for (int round = 0; std::chrono::steady_clock::now() < end; ++round, ++result.rounds)
+        {
+            for (const int pass : { 0, 1 })
+            {
+                for (int k = 0; k < 96; ++k)
+                    host.write (base + k, (float) ((round * 2 + pass + k) % 97) / 96.0f);
+                if (pass == 0)
+                    std::this_thread::sleep_for (std::chrono::microseconds (random() % 300));
+            }
+        }
+        done = true;
+        --running;
+    });
+    for (int n = 0; running > 0; ++n)
+    {
+        if (pluginWritesToo)
+            p.setValueToValueTree (base + n % 96, (float) (n % 5) / 4.0f);
+        kytest::pumpMessages (1);
+    }
+    writer.join();
+    calls.join();
+
+    EXPECT_TRUE (kytest::settle (p));
+    host.call();
+    host.call();
+    result.valuesTold = host.valuesTold;
+    result.misses = host.misses();
+    return result;
+}
+} // namespace
+
+// A host that writes parameters steadily, as its automation does, hears no report of its own
+// values, and holds at rest what getParameter answers.
+TEST (Threads, AHostWritingParametersSteadilyHearsNoReportOfItsOwnValues)
+{
+    const auto result = writeAgainstCalls (false, 3.0);
+    EXPECT_GT (result.rounds, 100);
+    EXPECT_EQ (result.valuesTold, 0);
+    EXPECT_EQ (result.misses, "");
+}
+
+// The plugin's own changes of the same parameters race the host's writes and the calls that
+// tell them: at rest the host holds what getParameter answers for every parameter.
+TEST (Threads, HostWritesRacingThePluginsOwnChangesLeaveTheHostHoldingWhatThePluginHolds)
+{
+    const auto result = writeAgainstCalls (true, 5.0);
+    EXPECT_GT (result.rounds, 100);
+    EXPECT_GT (result.valuesTold, 0) << "the plugin's own changes were told";
+    EXPECT_EQ (result.misses, "");
 }
