@@ -374,6 +374,23 @@ inline std::vector<char> chunkOf (Host& host)
     return std::vector<char> (bytes, bytes + size);
 }
 
+// Track 1's snapshot 2 holds other velocities and gates (t1_b1_v1.., t1_b1_stp1..) than its
+// snapshot 1, so that a switch recalls them: the host writes them there and switches back,
+// and they are taken in.
+inline void makeTrack1Snapshot2Differ (Host& host)
+{
+    constexpr int firstGate = 3, firstVelocity = 41, track1Selector = 141;
+    auto* e = host.effect;
+    e->setParameter (e, track1Selector, 1.0f / 7.0f);
+    for (int k = 0; k < 8; ++k)
+    {
+        e->setParameter (e, firstVelocity + k, 0.125f * (float) k);
+        e->setParameter (e, firstGate + k, (float) (k % 2));
+    }
+    e->setParameter (e, track1Selector, 0.0f);
+    chunkOf (host);
+}
+
 // The text of an attribute of a chunk's state: of its root element, or (with a path of
 // element names, "snapshot_trk", "trk1", "snap2") of the element found along that path.
 // Empty when there is none.

@@ -13,22 +13,14 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-// t1_b1_stp1, t1_b1_v1, trk1_ss.
-constexpr int firstGate = 3, firstVelocity = 41, track1Selector = 141;
+// t1_b1_v1, trk1_ss.
+constexpr int firstVelocity = 41, track1Selector = 141;
 
-// Track 1's snapshot 2 holds other velocities and gates than its snapshot 1 (a switch recalls
-// them): the host writes them there and switches back. Returns the values the host holds.
+// Track 1's snapshot 2 made to differ from its snapshot 1, told: the values the host holds.
 std::vector<float> makeSnapshot2Differ (vsthost::Host& host)
 {
     auto* e = host.effect;
-    e->setParameter (e, track1Selector, 1.0f / 7.0f);
-    for (int k = 0; k < 8; ++k)
-    {
-        e->setParameter (e, firstVelocity + k, 0.125f * (float) k);
-        e->setParameter (e, firstGate + k, (float) (k % 2));
-    }
-    e->setParameter (e, track1Selector, 0.0f);
-    vsthost::chunkOf (host); // taken in
+    vsthost::makeTrack1Snapshot2Differ (host);
     host.dispatch (effEditIdle);
     std::vector<float> held;
     for (int i = 0; i < e->numParams; ++i)

@@ -228,21 +228,6 @@ std::vector<float> valuesOf (Host& host)
     return values;
 }
 
-// Track 1's snapshot 2 holds other velocities and gates than its snapshot 1 (a switch
-// recalls them), written by the host and taken in.
-void makeSnapshot2Differ (Host& host)
-{
-    auto* e = host.effect;
-    e->setParameter (e, track1Selector, 1.0f / 7.0f);
-    for (int k = 0; k < 8; ++k)
-    {
-        e->setParameter (e, firstVelocity + k, 0.125f * (float) k);
-        e->setParameter (e, firstGate + k, (float) (k % 2));
-    }
-    e->setParameter (e, track1Selector, 0.0f);
-    vsthost::chunkOf (host);
-}
-
 // The reports of one kind (audioMasterAutomate, ...).
 std::vector<Report> reportsOf (Host& host, int opcode)
 {
@@ -357,7 +342,7 @@ TEST (VstHostReports, WhileTheHostIdlesTheEditorEveryReportComesInsideItsIdleCal
 {
     Editor e;
     ASSERT_TRUE (e.shown);
-    makeSnapshot2Differ (e.host);
+    vsthost::makeTrack1Snapshot2Differ (e.host);
     e.idle (100);
     e.host.clearAutomation();
     const auto guiThread = std::this_thread::get_id();
@@ -413,7 +398,7 @@ TEST (VstHostReports, WithNoIdleCallsTheReportsComeInsideTheAudioThreadsBlocks)
         else
             plain = std::make_unique<Host> (vsthost::moduleUnderTest (KYZAN_VST_MODULE));
         Host& host = editor != nullptr ? editor->host : *plain;
-        makeSnapshot2Differ (host);
+        vsthost::makeTrack1Snapshot2Differ (host);
         const auto held = valuesOf (host);
         host.clearAutomation();
 
